@@ -1,0 +1,79 @@
+#include "platform/system/log.hpp"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+
+#include <array>
+#include <memory>
+
+namespace vel::log {
+namespace {
+
+std::shared_ptr<spdlog::logger> makeLogger() {
+    auto sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+    auto made = std::make_shared<spdlog::logger>("velvetina", sink);
+    made->set_pattern("[%l] %v");
+    made->set_level(spdlog::level::info);
+    made->flush_on(spdlog::level::info);
+    return made;
+}
+
+spdlog::level::level_enum toSpd(Level level) {
+    switch (level) {
+        case Level::trace: return spdlog::level::trace;
+        case Level::debug: return spdlog::level::debug;
+        case Level::info: return spdlog::level::info;
+        case Level::warn: return spdlog::level::warn;
+        case Level::error: return spdlog::level::err;
+        case Level::off: return spdlog::level::off;
+    }
+    return spdlog::level::info;
+}
+
+}  // namespace
+
+spdlog::logger& logger() {
+    static std::shared_ptr<spdlog::logger> instance = makeLogger();
+    return *instance;
+}
+
+bool parseLevel(std::string_view text, Level& out) {
+    constexpr std::array<std::pair<std::string_view, Level>, 6> names{{
+        {"trace", Level::trace}, {"debug", Level::debug}, {"info", Level::info},
+        {"warn", Level::warn}, {"error", Level::error}, {"off", Level::off},
+    }};
+    for (const auto& [name, value] : names) {
+        if (name == text) {
+            out = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+void setLevel(Level level) { logger().set_level(toSpd(level)); }
+
+Level level() {
+    switch (logger().level()) {
+        case spdlog::level::trace: return Level::trace;
+        case spdlog::level::debug: return Level::debug;
+        case spdlog::level::info: return Level::info;
+        case spdlog::level::warn: return Level::warn;
+        case spdlog::level::err: return Level::error;
+        default: return Level::off;
+    }
+}
+
+bool addFile(const std::filesystem::path& file) {
+    try {
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), false);
+        sink->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
+        logger().sinks().push_back(sink);
+        return true;
+    } catch (const spdlog::spdlog_ex& failure) {
+        logger().warn("cannot write the log file {}: {}", file.string(), failure.what());
+        return false;
+    }
+}
+
+}  // namespace vel::log

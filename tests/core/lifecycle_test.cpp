@@ -1,0 +1,142 @@
+#include "platform/core/engine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using vel::Engine;
+using vel::GameObject;
+
+std::vector<std::string> journal;
+
+class Recorder : public vel::Behaviour {
+    VEL_COMPONENT(Recorder)
+public:
+    std::string id = "r";
+    void awake() override { journal.push_back(id + ".awake"); }
+    void onEnable() override { journal.push_back(id + ".enable"); }
+    void onDisable() override { journal.push_back(id + ".disable"); }
+    void start() override { journal.push_back(id + ".start"); }
+    void update() override { journal.push_back(id + ".update"); }
+    void fixedUpdate() override { journal.push_back(id + ".fixed"); }
+    void onDestroy() override { journal.push_back(id + ".destroy"); }
+};
+
+class SourceOf : public vel::SceneSource {
+public:
+    std::vector<std::unique_ptr<GameObject>> build(Engine& engine, std::string_view name) override {
+        std::vector<std::unique_ptr<GameObject>> roots;
+        auto root = std::make_unique<GameObject>(engine, std::string(name) + "-root");
+        root->addComponent<Recorder>().id = std::string(name);
+        roots.push_back(std::move(root));
+        return roots;
+    }
+};
+
+TEST(Lifecycle, OrderOfCallbacksWithinFrames) {
+    journal.clear();
+    Engine engine;
+    GameObject& object = engine.createObject("a");
+    object.addComponent<Recorder>();
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.awake", "r.enable"}));
+
+    journal.clear();
+    engine.step(0.02);  // exactly one fixed step
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.start", "r.fixed", "r.update"}));
+
+    journal.clear();
+    engine.step(0.01);  // not enough for a fixed step
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.update"}));
+
+    journal.clear();
+    object.setActive(false);
+    engine.step(0.02);
+    object.destroy();
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.disable"}));
+    engine.step(0.02);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.disable", "r.destroy"}));
+    EXPECT_EQ(engine.roots().size(), 0u);
+}
+
+TEST(Lifecycle, FixedStepsFollowAccumulatedTime) {
+    journal.clear();
+    Engine engine;
+    engine.createObject("a").addComponent<Recorder>();
+    engine.runFrames(60, 1.0 / 60.0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.fixed"), 50);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.update"), 60);
+    EXPECT_EQ(engine.time().frameCount, 60);
+    EXPECT_NEAR(engine.time().time, 1.0, 1e-9);
+}
+
+TEST(Lifecycle, SceneLoadAtFrameEndKeepsSurvivors) {
+    journal.clear();
+    Engine engine;
+    SourceOf source;
+    engine.setSceneSource(&source);
+    engine.loadSceneNow("one");
+    GameObject& survivor = engine.createObject("survivor");
+    survivor.addComponent<Recorder>().id = "s";
+    survivor.keepAcrossLoads();
+    engine.step(0.005);
+
+    journal.clear();
+    engine.loadScene("two");
+    EXPECT_EQ(engine.sceneName(), "one");
+    engine.step(0.005);
+    EXPECT_EQ(engine.sceneName(), "two");
+    // Old scene destroyed after the frame's updates; new scene created; the survivor stays.
+    EXPECT_EQ(journal, (std::vector<std::string>{"one.update", "s.update", "one.disable", "one.destroy",
+                                                 "two.awake", "two.enable"}));
+    ASSERT_EQ(engine.roots().size(), 1u);
+    EXPECT_EQ(engine.roots()[0]->name(), "two-root");
+    EXPECT_EQ(engine.keptRoots().size(), 1u);
+}
+
+TEST(Lifecycle, InactiveObjectAwakesWhenFirstActivated) {
+    journal.clear();
+    Engine engine;
+    GameObject& parent = engine.createObject("p");
+    parent.setActive(false);
+    GameObject& child = engine.createObject("c", &parent);
+    child.addComponent<Recorder>();
+    EXPECT_TRUE(journal.empty());
+    parent.setActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.awake", "r.enable"}));
+    EXPECT_TRUE(child.activeInHierarchy());
+}
+
+TEST(Transform, WorldConversionsWithRotationAndScale) {
+    Engine engine;
+    GameObject& parent = engine.createObject("p");
+    parent.transform().setLocalPosition({2, 1, 0});
+    parent.transform().setLocalRotation(90);
+    parent.transform().setLocalScale({2, 3, 1});
+    GameObject& child = engine.createObject("c", &parent);
+    child.transform().setLocalPosition({1, 1, 0.5f});
+
+    vel::Vec3 world = child.transform().position();
+    EXPECT_NEAR(world.x, 2 - 3, 1e-5);  // local y scaled by 3, rotated onto -x
+    EXPECT_NEAR(world.y, 1 + 2, 1e-5);  // local x scaled by 2, rotated onto +y
+    EXPECT_NEAR(world.z, 0.5f, 1e-6);
+
+    child.transform().setPosition({0, 0, 0});
+    vel::Vec3 back = child.transform().position();
+    EXPECT_NEAR(back.x, 0, 1e-5);
+    EXPECT_NEAR(back.y, 0, 1e-5);
+
+    // Re-parenting keeps the world placement, or keeps the local values.
+    child.transform().setPosition({5, 5, 0});
+    child.setParent(nullptr, true);
+    EXPECT_NEAR(child.transform().localPosition().x, 5, 1e-5);
+    EXPECT_NEAR(child.transform().rotation(), 90, 1e-5);
+    child.setParent(&parent, false);
+    EXPECT_NEAR(child.transform().localPosition().x, 5, 1e-5);
+    EXPECT_EQ(&parent.child(0), &child);
+    EXPECT_THROW(parent.child(1), vel::MissingData);
+}
+
+}  // namespace
