@@ -278,4 +278,5 @@ s "$work/music_dry.wav" "$work/music_tail.wav" trim "$LEN"
 s -m "$work/music_body.wav" "$work/music_tail.wav" "$work/music_loop.wav"
 sox -R -q "$work/music_loop.wav" -r "$RATE" -c 1 -C 4 "$out/music_bg.ogg" trim 0 "$LEN" norm -7
 
-echo "make_sounds: wrote $(ls "$out"/*.ogg | wc -l) files to $out"
+written=("$out"/*.ogg)
+echo "make_sounds: wrote ${#written[@]} files to $out"
