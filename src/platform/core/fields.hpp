@@ -102,7 +102,7 @@ const FieldType& fieldTypeOf() {
             t.bind = fieldbind::bindVec3, t.typeName = "vector";
         } else if constexpr (std::is_same_v<T, Color>) {
             t.bind = fieldbind::bindColor, t.typeName = "colour";
-        } else if constexpr (IsRef<T>::value && std::is_same_v<typename IsRef<T>::target, GameObject>) {
+        } else if constexpr (std::is_same_v<T, Ref<GameObject>>) {
             t.bind = fieldbind::bindObjectRef, t.typeName = "object";
         } else if constexpr (IsRef<T>::value) {
             using Target = typename IsRef<T>::target;
