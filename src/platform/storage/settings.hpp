@@ -1,0 +1,52 @@
+#pragma once
+// Read-only program settings from a JSON file ("//" and "/* */" comments allowed). Keys are dotted
+// paths into nested objects: "ads.latency" is {"ads": {"latency": ...}}.
+//
+// A missing file means every getter returns its fallback. A file that cannot be read or parsed, or
+// a key that is present with the wrong type, throws SettingsError with a one-line message naming the
+// file and the problem. A key that is absent (or null) returns the fallback.
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vel {
+
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Settings {
+public:
+    // No file: all defaults.
+    Settings() = default;
+
+    static Settings load(const std::filesystem::path& file);
+    // `source` names the text in error messages (a file name, or "<text>").
+    static Settings fromJsonText(std::string_view text, std::string source = "<text>");
+
+    bool has(std::string_view key) const;
+    std::string getString(std::string_view key, std::string_view fallback = {}) const;
+    int getInt(std::string_view key, int fallback = 0) const;       // integers only, in int range
+    float getFloat(std::string_view key, float fallback = 0) const;  // any number
+    bool getBool(std::string_view key, bool fallback = false) const;
+    std::vector<std::string> getStringList(std::string_view key, std::vector<std::string> fallback = {}) const;
+
+    // Where the settings came from ("" when there was no file).
+    const std::string& source() const { return source_; }
+
+private:
+    // The value under a dotted key, or nullptr when absent or null.
+    const nlohmann::json* find(std::string_view key) const;
+    [[noreturn]] void wrongType(std::string_view key, std::string_view expected, const nlohmann::json& got) const;
+
+    nlohmann::json root_ = nlohmann::json::object();
+    std::string source_;
+};
+
+}  // namespace vel

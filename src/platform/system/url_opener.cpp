@@ -1,0 +1,109 @@
+#include "platform/system/url_opener.hpp"
+
+#include "platform/system/log.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+#include <thread>
+
+extern char** environ;
+
+namespace vel {
+namespace {
+
+constexpr std::size_t kMaxUrlBytes = 2048;
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+std::string errorText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+}  // namespace
+
+bool isOpenableUrl(std::string_view url) {
+    if (url.size() > kMaxUrlBytes) return false;
+    std::size_t hostStart = 0;
+    if (startsWithNoCase(url, "https://"))
+        hostStart = 8;
+    else if (startsWithNoCase(url, "http://"))
+        hostStart = 7;
+    else
+        return false;
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7f) return false;
+    }
+    // A host must follow the scheme.
+    if (hostStart >= url.size()) return false;
+    const char first = url[hostStart];
+    return first != '/' && first != '?' && first != '#' && first != ':' && first != '@';
+}
+
+bool openUrl(std::string_view url) {
+    if (!isOpenableUrl(url)) {
+        log::warn("not opening \"{}\": only http:// and https:// addresses without spaces or control "
+                  "characters are opened",
+                  url.substr(0, 200));
+        return false;
+    }
+    const std::string target(url);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGCHLD);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    // Its own process group, so a Ctrl-C meant for the game does not reach the browser.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+
+    char program[] = "xdg-open";
+    char* argv[] = {program, const_cast<char*>(target.c_str()), nullptr};
+    pid_t pid = 0;
+    const int failure = posix_spawnp(&pid, program, &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (failure != 0) {
+        log::warn("cannot open {}: xdg-open could not be started ({})", target, errorText(failure));
+        return false;
+    }
+    log::info("opening {}", target);
+
+    // Reap the child whenever it ends so it never lingers as a zombie.
+    std::thread([pid, target] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR) return;
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            log::warn("xdg-open {} failed with exit status {}", target, WEXITSTATUS(status));
+        else if (WIFSIGNALED(status))
+            log::warn("xdg-open {} was ended by signal {}", target, WTERMSIG(status));
+    }).detach();
+    return true;
+}
+
+}  // namespace vel

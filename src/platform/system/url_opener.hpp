@@ -1,0 +1,17 @@
+#pragma once
+// Opens web pages in the user's browser through xdg-open.
+
+#include <string_view>
+
+namespace vel {
+
+// True for an absolute http:// or https:// URL with a host, at most 2048 bytes, made only of
+// printable ASCII (no spaces or control characters).
+bool isOpenableUrl(std::string_view url);
+
+// Starts `xdg-open url` (no shell involved) and returns without waiting for it; the child is reaped
+// in the background. False, with the reason logged, when the URL is rejected or xdg-open cannot be
+// started (not installed).
+bool openUrl(std::string_view url);
+
+}  // namespace vel

@@ -1,0 +1,107 @@
+#include "platform/storage/settings.hpp"
+
+#include "storage/test_support.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vel {
+namespace {
+
+constexpr const char* kSample = R"(
+// Ad settings for the local network.
+{
+  "ads": {
+    "latency": 0.25,   /* seconds */
+    "fill": true,
+    "bannerUnit": "banner-1",
+    "retries": 3,
+    "testDevices": ["a", "b"]
+  },
+  "store": {"url": "https://store.example"},
+  "nothing": null
+}
+)";
+
+TEST(Settings, DottedKeysTypedGettersAndFallbacks) {
+    const Settings settings = Settings::fromJsonText(kSample);
+    EXPECT_FLOAT_EQ(settings.getFloat("ads.latency", 9), 0.25f);
+    EXPECT_FLOAT_EQ(settings.getFloat("ads.retries", 9), 3.0f);  // an integer is a number too
+    EXPECT_TRUE(settings.getBool("ads.fill", false));
+    EXPECT_EQ(settings.getString("ads.bannerUnit", "x"), "banner-1");
+    EXPECT_EQ(settings.getInt("ads.retries", 0), 3);
+    EXPECT_EQ(settings.getString("store.url"), "https://store.example");
+    EXPECT_EQ(settings.getStringList("ads.testDevices"), (std::vector<std::string>{"a", "b"}));
+
+    // Absent or null keys, at any depth, give the fallback.
+    EXPECT_EQ(settings.getInt("ads.missing", 42), 42);
+    EXPECT_EQ(settings.getString("missing.deeper.key", "dflt"), "dflt");
+    EXPECT_EQ(settings.getBool("nothing", true), true);
+    EXPECT_FALSE(settings.has("nothing"));
+    EXPECT_TRUE(settings.has("ads.fill"));
+
+    const Settings none;
+    EXPECT_EQ(none.getInt("ads.retries", 5), 5);
+}
+
+TEST(Settings, KnownKeyOfWrongTypeThrowsOneLineNamingFileAndKey) {
+    const Settings settings = Settings::fromJsonText(kSample, "/etc/velvetina.json");
+    const std::function<void()> reads[] = {
+        [&] { settings.getInt("ads.latency"); },          // float for an int
+        [&] { settings.getInt("ads.bannerUnit"); },
+        [&] { settings.getFloat("ads.fill"); },
+        [&] { settings.getBool("ads.retries"); },
+        [&] { settings.getString("ads.retries"); },
+        [&] { settings.getStringList("ads.bannerUnit"); },
+        [&] { settings.getString("ads.latency.inner"); },  // descends into a number
+    };
+    for (const auto& read : reads) {
+        try {
+            read();
+            ADD_FAILURE() << "no error";
+        } catch (const SettingsError& error) {
+            const std::string what = error.what();
+            EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+            EXPECT_EQ(what.rfind("settings file /etc/velvetina.json: \"ads.", 0), 0u) << what;
+        }
+    }
+    EXPECT_THROW(Settings::fromJsonText(R"({"big": 3000000000})").getInt("big"), SettingsError);
+    EXPECT_THROW(Settings::fromJsonText(R"({"list": ["a", 1]})").getStringList("list"), SettingsError);
+}
+
+TEST(Settings, BrokenTextThrowsWithFileAndPosition) {
+    for (const char* text : {"{\"a\": 1,,}", "{\"a\": \n\n tru }", "[1, 2]", "{ /* open comment", "\"x\""}) {
+        try {
+            Settings::fromJsonText(text, "s.json");
+            ADD_FAILURE() << text;
+        } catch (const SettingsError& error) {
+            const std::string what = error.what();
+            EXPECT_EQ(what.rfind("settings file s.json: ", 0), 0u) << what;
+            EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+            EXPECT_EQ(what.find("json.exception"), std::string::npos) << what;
+        }
+    }
+    try {
+        Settings::fromJsonText("{\"a\": \n\n tru }", "s.json");
+    } catch (const SettingsError& error) {
+        EXPECT_NE(std::string(error.what()).find("line 3"), std::string::npos) << error.what();
+    }
+    // A file with everything commented out is an empty one.
+    EXPECT_EQ(Settings::fromJsonText("  // \"a\": 1\n/* \"b\": 2 */\n").getInt("a", 8), 8);
+}
+
+TEST(Settings, LoadsFilesAndMissingFileMeansDefaults) {
+    test::TempDir dir;
+    EXPECT_EQ(Settings::load(dir / "absent.json").getInt("ads.retries", 6), 6);
+
+    test::writeText(dir / "settings.json", kSample);
+    const Settings settings = Settings::load(dir / "settings.json");
+    EXPECT_EQ(settings.getInt("ads.retries"), 3);
+    EXPECT_EQ(settings.source(), (dir / "settings.json").string());
+
+    test::writeText(dir / "broken.json", "{ nope");
+    EXPECT_THROW(Settings::load(dir / "broken.json"), SettingsError);
+    EXPECT_THROW(Settings::load(dir.path()), SettingsError);  // a folder
+}
+
+}  // namespace
+}  // namespace vel

@@ -1,0 +1,103 @@
+#pragma once
+// Helpers for the storage tests: a scratch folder per test, running code in a child process, and
+// capturing log lines.
+
+#include "platform/system/log.hpp"
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace vel::test {
+
+// A fresh, empty folder named after the running test, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+#ifdef VELVETINA_TEST_TMP
+        const std::filesystem::path base = VELVETINA_TEST_TMP;
+#else
+        const std::filesystem::path base = std::filesystem::temp_directory_path() / "velvetina-tests";
+#endif
+        static std::atomic<int> counter{0};
+        std::string name = "test";
+        if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+            name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        path_ = base / (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code code;
+        std::filesystem::remove_all(path_, code);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::filesystem::path& sub) const { return path_ / sub; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeText(const std::filesystem::path& file, std::string_view text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// Names of the entries of `dir`, sorted.
+inline std::vector<std::string> listDir(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    std::error_code code;
+    for (std::filesystem::directory_iterator it(dir, code), end; !code && it != end; it.increment(code))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs `body` in a forked child and returns its exit status (-1 if it did not exit normally).
+inline int runInChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Collects what the engine log writes while it lives.
+class LogCapture {
+public:
+    LogCapture() : sink_(std::make_shared<spdlog::sinks::ostream_sink_mt>(stream_)) {
+        sink_->set_pattern("[%l] %v");
+        log::logger().sinks().push_back(sink_);
+    }
+    ~LogCapture() {
+        auto& sinks = log::logger().sinks();
+        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
+    }
+    std::string text() const { return stream_.str(); }
+
+private:
+    std::ostringstream stream_;
+    std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
+};
+
+}  // namespace vel::test
