@@ -84,7 +84,11 @@ TEST(Gallery, UnsafeOrWrongNamesAreDenied) {
     for (const auto& [album, name] : cases) {
         test::LogCapture log;
         EXPECT_EQ(gallery.saveImage(picture(1), album, name), PermissionResult::Denied) << album << " / " << name;
-        EXPECT_NE(log.text().find("[warning] photo not saved"), std::string::npos);
+        const std::string text = log.text();
+        EXPECT_EQ(text.rfind("[warning] photo not saved", 0), 0u) << text;
+        // One line, whatever the name holds.
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_EQ(text.find('\0'), std::string::npos);
     }
     EXPECT_TRUE(test::listDir(dir.path()).empty());
     EXPECT_EQ(gallery.saveImage(picture(1), "Velvetina", "Image.PNG"), PermissionResult::Granted);

@@ -1,6 +1,7 @@
 #include "platform/storage/gallery.hpp"
 
 #include "platform/storage/atomic_file.hpp"
+#include "platform/storage/printable.hpp"
 #include "platform/system/log.hpp"
 
 #include <fcntl.h>
@@ -62,7 +63,7 @@ Gallery::Gallery(std::filesystem::path picturesDir) : picturesDir_(std::move(pic
 
 PermissionResult Gallery::saveImage(const RgbImage& image, std::string_view album, std::string_view fileName) {
     const auto deny = [&](const std::string& why) {
-        log::warn("photo not saved to album \"{}\" as \"{}\": {}", album, fileName, why);
+        log::warn("photo not saved to album \"{}\" as \"{}\": {}", printable(album), printable(fileName), why);
         return PermissionResult::Denied;
     };
     if (auto why = unsafeNameReason(album); !why.empty()) return deny("the album name " + why);

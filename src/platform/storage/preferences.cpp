@@ -87,7 +87,8 @@ void Preferences::load() {
             values_[key] = *number;
         } else {
             if (!dropped.empty()) dropped += ", ";
-            dropped += "\"" + key + "\": " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+            dropped += nlohmann::json(key).dump(-1, ' ', false, kReplace) + ": " + value.dump(-1, ' ', false, kReplace);
         }
     }
     if (!dropped.empty()) {

@@ -1,5 +1,6 @@
 #include "platform/system/url_opener.hpp"
 
+#include "platform/storage/printable.hpp"
 #include "platform/system/log.hpp"
 
 #include <fcntl.h>
@@ -56,7 +57,7 @@ bool openUrl(std::string_view url) {
     if (!isOpenableUrl(url)) {
         log::warn("not opening \"{}\": only http:// and https:// addresses without spaces or control "
                   "characters are opened",
-                  url.substr(0, 200));
+                  printable(url, 200));
         return false;
     }
     const std::string target(url);
