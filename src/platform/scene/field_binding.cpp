@@ -2,6 +2,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/fields.hpp"
+#include "platform/scene/bind_context.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -71,7 +72,7 @@ std::optional<Color> parseHexColor(std::string_view text) {
     return Color{channels[0], channels[1], channels[2], channels[3]};
 }
 
-// Reports failures of an array element with its index in front.
+// Other contexts: failures of an array element get its index in front.
 class ElementContext : public BindContext {
 public:
     ElementContext(BindContext& outer, std::size_t index) : outer_(outer), index_(index) {}
@@ -164,9 +165,16 @@ void bindComponentRef(const FieldType& type, void* field, const json& value, Bin
 void bindArray(const FieldType& type, void* field, const json& value, BindContext& ctx) {
     if (!value.is_array()) expected(ctx, "array", value);
     type.clear(field);
+    auto* indexed = dynamic_cast<IndexedBindContext*>(&ctx);
     for (std::size_t i = 0; i < value.size(); ++i) {
-        ElementContext element(ctx, i);
-        type.element->bind(*type.element, type.append(field), value[i], element);
+        if (indexed) {
+            indexed->enterElement(i);
+            type.element->bind(*type.element, type.append(field), value[i], ctx);
+            indexed->leaveElement();
+        } else {
+            ElementContext element(ctx, i);
+            type.element->bind(*type.element, type.append(field), value[i], element);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/scene/scene_loader.hpp"
 
 #include "platform/core/component.hpp"
+#include "platform/scene/bind_context.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -123,7 +124,7 @@ private:
         Source source;
     };
 
-    class FieldContext : public BindContext {
+    class FieldContext : public IndexedBindContext {
     public:
         FieldContext(SceneBuild& build, const Binding& binding, std::string label)
             : build_(build), binding_(binding), label_(std::move(label)) {}
@@ -161,7 +162,8 @@ private:
     private:
         [[noreturn]] void stop(const std::string& problem) const {
             std::string sep = problem.starts_with("[") ? "" : ": ";
-            vel::fail(*binding_.source.file, binding_.component->gameObject().path(), label_ + sep + problem);
+            vel::fail(*binding_.source.file, binding_.component->gameObject().path(),
+                      label_ + elementSuffix() + sep + problem);
         }
 
         const std::string& refPath(const json& value) {
@@ -257,8 +259,6 @@ private:
         const std::string& file = *source.file;
         if (!spec.is_object()) fail(file, where, "expected an object, got " + describe(spec));
         if (spec.contains("prefab")) return buildInstance(spec, parent, source, where, name);
-        checkKeys(spec, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"},
-                  file, where, "an object");
         if (!name) {
             if (!spec.contains("name")) fail(file, where, "object without \"name\"");
             const json& written = spec["name"];
@@ -266,6 +266,8 @@ private:
             name = &written.get_ref<const std::string&>();
         }
         GameObject& object = makeObject(*name, parent);
+        checkKeys(spec, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"},
+                  file, object.path(), "an object");
         // Inside a prefab file the file's root object is the base of "./" references.
         if (isPrefabRoot_) {
             source.base = &object;
@@ -280,10 +282,6 @@ private:
     GameObject& buildInstance(const json& spec, GameObject* parent, const Source& source, const std::string& where,
                               const std::string* name) {
         const std::string& file = *source.file;
-        checkKeys(spec,
-                  {"prefab", "name", "tag", "active", "position", "rotation", "scale", "components", "children",
-                   "overrides"},
-                  file, where, "a prefab instance");
         const json& prefabName = spec["prefab"];
         if (!prefabName.is_string() || !SceneLoader::validName(prefabName.get_ref<const std::string&>()))
             fail(file, where, "\"prefab\": expected a prefab name, got " + describe(prefabName));
@@ -294,6 +292,10 @@ private:
             name = &spec["name"].get_ref<const std::string&>();
         }
         std::string whereNamed = name ? (parent ? parent->path() + "/" : std::string()) + *name : where;
+        checkKeys(spec,
+                  {"prefab", "name", "tag", "active", "position", "rotation", "scale", "components", "children",
+                   "overrides"},
+                  file, whereNamed, "a prefab instance");
 
         for (const auto& open : expanding_) {
             if (open != prefab) continue;

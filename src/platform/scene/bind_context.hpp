@@ -1,0 +1,30 @@
+#pragma once
+// Binding context that knows which array element is being bound, so that every failure,
+// a failed reference included, names the element: "field Kit.spots[2]: ...".
+
+#include "platform/core/fields.hpp"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace vel {
+
+class IndexedBindContext : public BindContext {
+public:
+    void enterElement(std::size_t index) { indices_.push_back(index); }
+    void leaveElement() { indices_.pop_back(); }
+
+protected:
+    // "[2][0]" for the element being bound; empty outside arrays.
+    std::string elementSuffix() const {
+        std::string out;
+        for (auto i : indices_) out += "[" + std::to_string(i) + "]";
+        return out;
+    }
+
+private:
+    std::vector<std::size_t> indices_;
+};
+
+}  // namespace vel
