@@ -1,0 +1,637 @@
+#include "platform/render/render_system.hpp"
+
+#include "platform/render/render_canvas.hpp"
+
+#include "platform/fx/particle_system.hpp"
+#include "platform/render/sprite.hpp"
+#include "platform/system/log.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vel {
+
+struct RenderSystem::Quad {
+    SDL_Texture* texture = nullptr;
+    SDL_Vertex v[4];
+};
+
+struct RenderSystem::Item {
+    enum class Kind { sprite, particles } kind;
+    const Component* component;
+    int sortingOrder;
+    float z;
+    long long order;
+};
+
+namespace {
+
+const int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+SDL_Color toSdl(Color c) {
+    Color k = c.clamped();
+    auto b = [](float v) { return static_cast<Uint8>(v * 255.0f + 0.5f); };
+    return {b(k.r), b(k.g), b(k.b), b(k.a)};
+}
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out{};
+    if (!SDL_IntersectRect(&a, &b, &out)) return SDL_Rect{0, 0, 0, 0};
+    return out;
+}
+
+SDL_Rect enclosing(const SDL_FRect& f) {
+    int x0 = static_cast<int>(std::floor(f.x)), y0 = static_cast<int>(std::floor(f.y));
+    int x1 = static_cast<int>(std::ceil(f.x + f.w)), y1 = static_cast<int>(std::ceil(f.y + f.h));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void grow(SDL_FRect& into, const SDL_FRect& add, bool& any) {
+    if (!any) {
+        into = add;
+        any = true;
+        return;
+    }
+    float x0 = std::min(into.x, add.x), y0 = std::min(into.y, add.y);
+    float x1 = std::max(into.x + into.w, add.x + add.w), y1 = std::max(into.y + into.h, add.y + add.h);
+    into = {x0, y0, x1 - x0, y1 - y0};
+}
+
+SDL_FRect quadBounds(const SDL_Vertex* v) {
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool insideQuad(const SDL_Vertex* v, Vec2 p) {
+    int sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        const SDL_FPoint& a = v[i].position;
+        const SDL_FPoint& b = v[(i + 1) % 4].position;
+        float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+        if (s == 0) continue;
+        if (sign == 0) sign = s;
+        else if (s != sign) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Viewport fitDesign(int w, int h) {
+    Viewport v;
+    if (w <= 0 || h <= 0) return v;
+    v.scale = std::min(w / kDesignWidth, h / kDesignHeight);
+    v.w = std::min(w, static_cast<int>(std::lround(kDesignWidth * v.scale)));
+    v.h = std::min(h, static_cast<int>(std::lround(kDesignHeight * v.scale)));
+    v.x = (w - v.w) / 2;
+    v.y = (h - v.h) / 2;
+    return v;
+}
+
+RenderSystem::RenderSystem(Engine& engine, RenderOptions options) : engine_(engine), options_(std::move(options)) {
+    if (options_.width <= 0 || options_.height <= 0 || options_.width > kMaxImageSide ||
+        options_.height > kMaxImageSide)
+        throw RenderError("screen size " + std::to_string(options_.width) + "x" + std::to_string(options_.height) +
+                          " is out of range");
+    if (options_.headless) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface_) throw RenderError(std::string("no offscreen surface: ") + SDL_GetError());
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        if (!renderer_) {
+            SDL_FreeSurface(surface_);
+            throw RenderError(std::string("no software renderer: ") + SDL_GetError());
+        }
+    } else {
+        if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw RenderError(std::string("no display: ") + SDL_GetError());
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options_.width, options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) throw RenderError(std::string("no window: ") + SDL_GetError());
+        Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+        if (options_.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+        renderer_ = SDL_CreateRenderer(window_, -1, flags);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            SDL_DestroyWindow(window_);
+            throw RenderError(std::string("no renderer: ") + SDL_GetError());
+        }
+    }
+    keepInside_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                             SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    keepOutside_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                              SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                              SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    premultiplied_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                                SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    if (!options_.cpuMasks) {
+        // The software renderer has only the standard blend modes; masks are then composed on the CPU.
+        SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+        gpuMasks_ = probe && SDL_SetTextureBlendMode(probe, keepInside_) == 0 &&
+                    SDL_SetTextureBlendMode(probe, keepOutside_) == 0 &&
+                    SDL_SetTextureBlendMode(probe, premultiplied_) == 0;
+        if (probe) SDL_DestroyTexture(probe);
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    log::debug("renderer {} ({}), masks on the {}", info.name ? info.name : "?",
+               options_.headless ? "offscreen" : "window", gpuMasks_ ? "GPU" : "CPU");
+
+    pictures_ = std::make_unique<PictureCache>(renderer_, options_.assetsDir);
+    texts_ = std::make_unique<TextCache>(renderer_);
+    canvas_ = std::make_unique<RenderCanvas>(*this);
+    refreshOutput();
+    engine_.provide<OverlayHost>(this);
+    engine_.provide<ScreenCapture>(this);
+    engine_.provide<RenderSystem>(this);
+}
+
+RenderSystem::~RenderSystem() {
+    if (engine_.service<OverlayHost>() == this) engine_.provide<OverlayHost>(nullptr);
+    if (engine_.service<ScreenCapture>() == this) engine_.provide<ScreenCapture>(nullptr);
+    if (engine_.service<RenderSystem>() == this) engine_.provide<RenderSystem>(nullptr);
+    canvas_.reset();
+    texts_.reset();
+    pictures_.reset();
+    for (SDL_Texture* t : {spriteLayer_, maskLayer_, uploadLayer_})
+        if (t) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+// Geometry ---------------------------------------------------------------------------------
+
+void RenderSystem::refreshOutput() {
+    int w = 0, h = 0;
+    if (surface_) w = surface_->w, h = surface_->h;
+    else SDL_GetRendererOutputSize(renderer_, &w, &h);
+    outputW_ = std::max(w, 1);
+    outputH_ = std::max(h, 1);
+    viewport_ = fitDesign(outputW_, outputH_);
+    pictures_->setPixelScale(viewport_.scale);
+    Viewport wv = windowViewport();
+    Vec2 ws = windowSize();
+    if (viewportListener_ && (wv.x != lastToldViewport_.x || wv.y != lastToldViewport_.y ||
+                              wv.w != lastToldViewport_.w || wv.h != lastToldViewport_.h || !(ws == lastToldWindow_))) {
+        lastToldViewport_ = wv;
+        lastToldWindow_ = ws;
+        viewportListener_(ws, wv);
+    }
+}
+
+Vec2 RenderSystem::windowSize() const {
+    if (!window_) return outputSize();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+}
+
+Viewport RenderSystem::windowViewport() const {
+    Vec2 ws = windowSize();
+    float k = ws.x / static_cast<float>(outputW_);
+    Viewport v = viewport_;
+    v.x = static_cast<int>(std::lround(v.x * k));
+    v.y = static_cast<int>(std::lround(v.y * k));
+    v.w = static_cast<int>(std::lround(v.w * k));
+    v.h = static_cast<int>(std::lround(v.h * k));
+    v.scale *= k;
+    return v;
+}
+
+Vec2 RenderSystem::worldToOutput(Vec2 world) const {
+    return {viewport_.x + (kDesignWidth / 2 + world.x * kPixelsPerUnit) * viewport_.scale,
+            viewport_.y + (kDesignHeight / 2 - world.y * kPixelsPerUnit) * viewport_.scale};
+}
+
+Vec2 RenderSystem::outputToWorld(Vec2 output) const {
+    return {((output.x - viewport_.x) / viewport_.scale - kDesignWidth / 2) / kPixelsPerUnit,
+            (kDesignHeight / 2 - (output.y - viewport_.y) / viewport_.scale) / kPixelsPerUnit};
+}
+
+Vec2 RenderSystem::screenSize() const { return outputSize(); }
+
+// Frame ------------------------------------------------------------------------------------
+
+void RenderSystem::draw(bool pixelsWanted) {
+    if (options_.headless && !pixelsWanted) return;
+    drawScene();
+    if (pixelsWanted) snapshot();
+    if (window_) SDL_RenderPresent(renderer_);
+}
+
+void RenderSystem::drawFrame() {
+    drawScene();
+    snapshot();
+    if (window_) SDL_RenderPresent(renderer_);
+}
+
+void RenderSystem::setClip(const SDL_Rect* rect) { SDL_RenderSetClipRect(renderer_, rect); }
+
+void RenderSystem::drawScene() {
+    refreshOutput();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    setClip(nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect design{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
+    setClip(&design);
+
+    items_.clear();
+    for (auto& [group, list] : masks_) list.clear();
+    counter_ = 0;
+    engine_.forEachObject([this](GameObject& root) { collect(root); });
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.z != b.z) return a.z > b.z;
+        return a.order < b.order;
+    });
+
+    for (std::size_t i = 0; i < items_.size();) {
+        const Item& item = items_[i];
+        auto* sprite = item.kind == Item::Kind::sprite ? static_cast<const SpriteRenderer*>(item.component) : nullptr;
+        if (!sprite || sprite->maskMode == MaskMode::none) {
+            drawItem(item);
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < items_.size() && items_[end].kind == Item::Kind::sprite) {
+            auto* next = static_cast<const SpriteRenderer*>(items_[end].component);
+            if (next->maskMode != sprite->maskMode || next->maskGroup != sprite->maskGroup) break;
+            ++end;
+        }
+        drawMaskedRun(i, end);
+        i = end;
+    }
+
+    drawUi();
+    setClip(nullptr);
+    drawOverlays();
+    if (aids_) drawAids();
+    ++framesDrawn_;
+}
+
+void RenderSystem::collect(GameObject& object) {
+    if (!object.activeSelf()) return;
+    bool zKnown = false;
+    float z = 0;
+    auto zOf = [&] {
+        if (!zKnown) z = object.transform().worldZ(), zKnown = true;
+        return z;
+    };
+    for (const auto& component : object.components()) {
+        if (!component->enabled()) continue;
+        Component* c = component.get();
+        if (auto* sprite = dynamic_cast<SpriteRenderer*>(c)) {
+            if (sprite->visible && !sprite->sprite.empty())
+                items_.push_back({Item::Kind::sprite, sprite, sprite->sortingOrder, zOf(), counter_++});
+        } else if (auto* mask = dynamic_cast<SpriteMask*>(c)) {
+            if (!mask->sprite.empty()) masks_[mask->maskGroup].push_back(mask);
+        } else if (auto* particles = dynamic_cast<ParticleSystem*>(c)) {
+            if (particles->drawable())
+                items_.push_back({Item::Kind::particles, particles, particles->sortingOrder, zOf(), counter_++});
+        }
+    }
+    for (const auto& child : object.children()) collect(*child);
+}
+
+bool RenderSystem::quadFor(const Picture& picture, const Affine2& world, bool flipX, bool flipY, Color tint,
+                           Quad& out, bool asMask, float cutoff) {
+    const PictureCache::Entry* entry = asMask ? pictures_->getMask(picture, cutoff) : pictures_->get(picture);
+    if (!entry) return false;
+    float hw = entry->size.x / (2 * kPixelsPerUnit), hh = entry->size.y / (2 * kPixelsPerUnit);
+    const Vec2 corners[4] = {{-hw, hh}, {hw, hh}, {hw, -hh}, {-hw, -hh}};
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    SDL_Color color = toSdl(tint);
+    out.texture = entry->texture;
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = worldToOutput(world.apply(corners[i]));
+        out.v[i].position = {p.x, p.y};
+        out.v[i].color = color;
+        out.v[i].tex_coord = {flipX ? 1 - us[i] : us[i], flipY ? 1 - vs[i] : vs[i]};
+    }
+    return true;
+}
+
+void RenderSystem::submit(const Quad& quad) {
+    SDL_RenderGeometry(renderer_, quad.texture, quad.v, 4, kQuadIndices, 6);
+}
+
+void RenderSystem::drawItem(const Item& item) {
+    if (item.kind == Item::Kind::sprite) drawSprite(*static_cast<const SpriteRenderer*>(item.component));
+    else drawParticles(*static_cast<const ParticleSystem*>(item.component));
+}
+
+void RenderSystem::drawSprite(const SpriteRenderer& sprite) {
+    if (sprite.color.a <= 0) return;
+    Quad quad;
+    if (quadFor(sprite.sprite, sprite.transform().localToWorld(), sprite.flipX, sprite.flipY, sprite.color, quad))
+        submit(quad);
+}
+
+void RenderSystem::drawParticles(const ParticleSystem& system) {
+    const PictureCache::Entry* entry = pictures_->get(system.picture);
+    if (!entry || entry->size.x <= 0) return;
+    static thread_local std::vector<ParticleView> views;
+    views.clear();
+    system.collect(views);
+    for (const ParticleView& p : views) {
+        if (p.color.a <= 0 || p.size <= 0) continue;
+        float s = p.size * kPixelsPerUnit / entry->size.x;
+        Quad quad;
+        if (quadFor(system.picture, Affine2::trs(p.position, p.rotation, {s, s}), false, false, p.color, quad))
+            submit(quad);
+    }
+}
+
+bool RenderSystem::spriteBounds(const SpriteRenderer& sprite, SDL_FRect& out) {
+    Quad quad;
+    if (!quadFor(sprite.sprite, sprite.transform().localToWorld(), false, false, {}, quad)) return false;
+    out = quadBounds(quad.v);
+    return true;
+}
+
+SDL_Texture* RenderSystem::layer(SDL_Texture*& texture, int access) {
+    if (layerW_ != outputW_ || layerH_ != outputH_) {
+        for (SDL_Texture** t : {&spriteLayer_, &maskLayer_, &uploadLayer_})
+            if (*t) SDL_DestroyTexture(*t), *t = nullptr;
+        layerW_ = outputW_;
+        layerH_ = outputH_;
+    }
+    if (!texture) {
+        texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, outputW_, outputH_);
+        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        else log::warn("masked sprites not drawn: no layer texture: {}", SDL_GetError());
+    }
+    return texture;
+}
+
+void RenderSystem::drawMasks(int group, const SDL_Rect& area) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer_, &area);
+    auto it = masks_.find(group);
+    if (it == masks_.end()) return;
+    for (const SpriteMask* mask : it->second) {
+        Quad quad;
+        if (quadFor(mask->sprite, mask->transform().localToWorld(), false, false, {}, quad, true, mask->alphaCutoff))
+            submit(quad);
+    }
+}
+
+void RenderSystem::drawMaskedRun(std::size_t begin, std::size_t end) {
+    auto* first = static_cast<const SpriteRenderer*>(items_[begin].component);
+    bool inside = first->maskMode == MaskMode::visibleInsideMask;
+    int group = first->maskGroup;
+    auto masks = masks_.find(group);
+    bool anyMask = masks != masks_.end() && !masks->second.empty();
+    if (!anyMask) {
+        // No mask in the group: nothing is inside it, everything is outside it.
+        if (!inside)
+            for (std::size_t i = begin; i < end; ++i) drawItem(items_[i]);
+        return;
+    }
+
+    SDL_FRect spriteArea{}, maskArea{};
+    bool anySprite = false, anyMaskArea = false;
+    for (std::size_t i = begin; i < end; ++i) {
+        SDL_FRect b;
+        auto* s = static_cast<const SpriteRenderer*>(items_[i].component);
+        if (s->color.a > 0 && spriteBounds(*s, b)) grow(spriteArea, b, anySprite);
+    }
+    if (!anySprite) return;
+    SDL_Rect area = intersect(enclosing(spriteArea), {viewport_.x, viewport_.y, viewport_.w, viewport_.h});
+    if (inside) {
+        for (const SpriteMask* mask : masks->second) {
+            Quad quad;
+            if (quadFor(mask->sprite, mask->transform().localToWorld(), false, false, {}, quad, true, mask->alphaCutoff))
+                grow(maskArea, quadBounds(quad.v), anyMaskArea);
+        }
+        if (!anyMaskArea) return;
+        area = intersect(area, enclosing(maskArea));
+    }
+    if (area.w <= 0 || area.h <= 0) return;
+
+    SDL_Texture* sprites = layer(spriteLayer_, SDL_TEXTUREACCESS_TARGET);
+    if (!sprites) return;
+    SDL_SetRenderTarget(renderer_, sprites);
+    setClip(&area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer_, &area);
+    for (std::size_t i = begin; i < end; ++i) drawItem(items_[i]);
+
+    SDL_Rect design{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
+    if (gpuMasks_) {
+        SDL_Texture* maskTexture = layer(maskLayer_, SDL_TEXTUREACCESS_TARGET);
+        if (!maskTexture) {
+            SDL_SetRenderTarget(renderer_, nullptr);
+            setClip(&design);
+            return;
+        }
+        SDL_SetRenderTarget(renderer_, maskTexture);
+        setClip(&area);
+        drawMasks(group, area);
+        SDL_SetRenderTarget(renderer_, sprites);
+        setClip(&area);
+        SDL_SetTextureBlendMode(maskTexture, inside ? keepInside_ : keepOutside_);
+        SDL_RenderCopy(renderer_, maskTexture, &area, &area);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        setClip(&design);
+        // The layer holds colour already multiplied by alpha.
+        SDL_SetTextureBlendMode(sprites, premultiplied_);
+        SDL_RenderCopy(renderer_, sprites, &area, &area);
+        SDL_SetTextureBlendMode(sprites, SDL_BLENDMODE_BLEND);
+        return;
+    }
+
+    // CPU: read the sprites and the masks back, keep the pixels on the wanted side of the mask.
+    std::size_t count = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h);
+    readBack_.resize(count);
+    maskBack_.resize(count);
+    int pitch = area.w * 4;
+    bool ok = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), pitch) == 0;
+    drawMasks(group, area);
+    ok = ok && SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, maskBack_.data(), pitch) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    setClip(&design);
+    SDL_Texture* upload = ok ? layer(uploadLayer_, SDL_TEXTUREACCESS_STREAMING) : nullptr;
+    if (!upload) return;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t px = readBack_[i];
+        std::uint32_t a = px >> 24;
+        bool inMask = (maskBack_[i] >> 24) >= 128;
+        if (a == 0 || inMask != inside) {
+            readBack_[i] = 0;
+        } else if (a < 255) {
+            // Blending into a clear layer multiplied the colour by alpha: undo that.
+            auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+            readBack_[i] = (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF);
+        }
+    }
+    SDL_UpdateTexture(upload, &area, readBack_.data(), pitch);
+    SDL_SetTextureBlendMode(upload, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(renderer_, upload, &area, &area);
+}
+
+void RenderSystem::drawUi() {}
+
+// Overlays and aids -------------------------------------------------------------------------
+
+void RenderSystem::addOverlay(Overlay* overlay) {
+    if (overlay && std::find(overlays_.begin(), overlays_.end(), overlay) == overlays_.end())
+        overlays_.push_back(overlay);
+}
+
+void RenderSystem::removeOverlay(Overlay* overlay) {
+    overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), overlay), overlays_.end());
+}
+
+void RenderSystem::drawOverlays() {
+    std::vector<Overlay*> ordered = overlays_;
+    std::stable_sort(ordered.begin(), ordered.end(), [](Overlay* a, Overlay* b) { return a->layer() < b->layer(); });
+    for (Overlay* overlay : ordered) {
+        try {
+            overlay->paint(*canvas_);
+        } catch (const std::exception& e) {
+            log::error("overlay painting failed: {}", e.what());
+        }
+    }
+}
+
+bool RenderSystem::overlayPointerPressed(Vec2 windowPixel) {
+    std::vector<Overlay*> ordered = overlays_;
+    std::stable_sort(ordered.begin(), ordered.end(), [](Overlay* a, Overlay* b) { return a->layer() > b->layer(); });
+    Vec2 size = windowSize();
+    for (Overlay* overlay : ordered) {
+        try {
+            if (overlay->pointerPressed(windowPixel, size)) return true;
+        } catch (const std::exception& e) {
+            log::error("overlay press failed: {}", e.what());
+        }
+    }
+    return false;
+}
+
+void RenderSystem::drawAids() {
+    Color ink{1, 1, 0.2f, 1};
+    float textHeight = 16;
+    // The object under the pointer: the topmost drawn sprite whose picture covers it.
+    if (pointer_.x >= 0) {
+        float k = canvas_->outputPerWindow();
+        Vec2 out{pointer_.x * k, pointer_.y * k};
+        for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+            if (it->kind != Item::Kind::sprite) continue;
+            auto* s = static_cast<const SpriteRenderer*>(it->component);
+            Quad quad;
+            if (!quadFor(s->sprite, s->transform().localToWorld(), false, false, {}, quad) || !insideQuad(quad.v, out))
+                continue;
+            for (int i = 0; i < 4; ++i) {
+                Vec2 a{quad.v[i].position.x / k, quad.v[i].position.y / k};
+                Vec2 b{quad.v[(i + 1) % 4].position.x / k, quad.v[(i + 1) % 4].position.y / k};
+                canvas_->drawLine(a, b, ink, 2);
+            }
+            std::string label = s->gameObject().path();
+            canvas_->fillRect({pointer_.x + 12, pointer_.y + 12, label.size() * textHeight * 0.62f, textHeight + 4},
+                              {0, 0, 0, 0.6f});
+            canvas_->drawText(label, {pointer_.x + 14, pointer_.y + 14}, textHeight, ink);
+            break;
+        }
+    }
+    for (const Painter& painter : aidPainters_) {
+        try {
+            painter(*canvas_);
+        } catch (const std::exception& e) {
+            log::error("designer aid painting failed: {}", e.what());
+        }
+    }
+}
+
+// Capture ----------------------------------------------------------------------------------
+
+void RenderSystem::snapshot() {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    lastFrame_.width = outputW_;
+    lastFrame_.height = outputH_;
+    lastFrame_.pixels.resize(static_cast<std::size_t>(outputW_) * outputH_ * 3);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, lastFrame_.pixels.data(), outputW_ * 3) != 0) {
+        log::warn("cannot read the drawn frame: {}", SDL_GetError());
+        lastFrame_ = {};
+    }
+}
+
+RgbImage RenderSystem::captureScreen() const { return lastFrame_; }
+
+// Events -----------------------------------------------------------------------------------
+
+void RenderSystem::toggleFullscreen() {
+    if (!window_) return;
+    fullscreen_ = !fullscreen_;
+    if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log::warn("cannot switch fullscreen: {}", SDL_GetError());
+        fullscreen_ = !fullscreen_;
+    }
+}
+
+bool RenderSystem::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            engine_.requestQuit();
+            return true;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                engine_.requestQuit();
+                return true;
+            }
+            return false;
+        case SDL_KEYDOWN: {
+            SDL_Keycode key = event.key.keysym.sym;
+            bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+            if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+                if (!event.key.repeat) toggleFullscreen();
+                return true;
+            }
+            if (key == SDLK_F1) {
+                if (!event.key.repeat) aids_ = !aids_;
+                return true;
+            }
+            if (key == SDLK_F5) {
+                if (!event.key.repeat && !engine_.sceneName().empty()) {
+                    log::info("reloading scene {}", engine_.sceneName());
+                    engine_.loadScene(engine_.sceneName());
+                }
+                return true;
+            }
+            return false;
+        }
+        case SDL_MOUSEMOTION:
+            pointer_ = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which == SDL_TOUCH_MOUSEID) return false;
+            pointer_ = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+            return event.button.button == SDL_BUTTON_LEFT && overlayPointerPressed(pointer_);
+        case SDL_FINGERDOWN: {
+            Vec2 ws = windowSize();
+            return overlayPointerPressed({event.tfinger.x * ws.x, event.tfinger.y * ws.y});
+        }
+        default:
+            return false;
+    }
+}
+
+void registerRenderComponents(ComponentRegistry& registry) {
+    registry.add<SpriteRenderer>();
+    registry.add<SpriteMask>();
+}
+
+}  // namespace vel

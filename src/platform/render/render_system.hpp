@@ -1,0 +1,182 @@
+#pragma once
+// The renderer: draws the scene into a window (resizable, high-DPI, vsync, fullscreen on F11 or
+// Alt+Enter) or, headless, into an offscreen software surface only when a frame's pixels are
+// needed. The 16:9 design (1920x1080 design pixels, 100 per world unit, camera 10.8 units tall
+// centred on the origin) is letterboxed into the output, never stretched.
+//
+// Draw order: sprites and particles by sortingOrder (ascending), then higher world z first,
+// then scene order; then UI widgets; then overlays by layer; then the designers' aids (F1).
+
+#include "platform/core/engine.hpp"
+#include "platform/render/overlay.hpp"
+#include "platform/render/picture_cache.hpp"
+#include "platform/render/screen_capture.hpp"
+#include "platform/render/text_cache.hpp"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vel {
+
+class SpriteRenderer;
+class SpriteMask;
+class ParticleSystem;
+
+class RenderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr float kDesignWidth = 1920.0f;
+inline constexpr float kDesignHeight = 1080.0f;
+inline constexpr float kPixelsPerUnit = 100.0f;
+
+struct RenderOptions {
+    bool headless = false;
+    int width = 1920;   // headless surface, or the window's first size
+    int height = 1080;
+    std::string title = "Velvetina";
+    std::filesystem::path assetsDir = "assets";
+    bool vsync = true;
+    // Masks composed on the CPU even where the renderer could blend them (tests compare both).
+    bool cpuMasks = false;
+};
+
+// The design area inside the output: pixels, origin top left, and output pixels per design pixel.
+struct Viewport {
+    int x = 0, y = 0, w = 0, h = 0;
+    float scale = 1;
+};
+
+// Fits the 16:9 design into an output of `w` x `h` pixels, centred, bars on the long side.
+Viewport fitDesign(int w, int h);
+
+class RenderCanvas;
+
+class RenderSystem : public EngineSystem, public OverlayHost, public ScreenCapture {
+public:
+    // Opens the window (or the offscreen surface) and provides itself as the engine's
+    // OverlayHost and ScreenCapture. Throws RenderError when neither can be made.
+    RenderSystem(Engine& engine, RenderOptions options);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    // Windowed: every frame is drawn and shown. Headless: only when `pixelsWanted`.
+    void draw(bool pixelsWanted) override;
+    // Draws one frame now and keeps its pixels for captureScreen (tests, screenshots).
+    void drawFrame();
+
+    // Window events the renderer handles itself (fullscreen keys, F1, F5, close, pointer
+    // position for the aids, presses taken by overlays). True when the event was consumed.
+    bool handleEvent(const SDL_Event& event);
+    void toggleFullscreen();
+    void setDesignerAids(bool on) { aids_ = on; }
+    bool designerAids() const { return aids_; }
+    // Where the pointer is, in window pixels (the aids name the object under it).
+    void setPointer(Vec2 windowPixel) { pointer_ = windowPixel; }
+
+    // OverlayHost
+    void addOverlay(Overlay* overlay) override;
+    void removeOverlay(Overlay* overlay) override;
+    // Offers a press to the overlays, highest layer first; true if one took it.
+    bool overlayPointerPressed(Vec2 windowPixel);
+
+    // ScreenCapture
+    RgbImage captureScreen() const override;
+    Vec2 screenSize() const override;
+
+    // Geometry: the output in real pixels, the window in window pixels (they differ on
+    // high-DPI displays), the design area in window pixels and in output pixels.
+    Vec2 outputSize() const { return {static_cast<float>(outputW_), static_cast<float>(outputH_)}; }
+    Vec2 windowSize() const;
+    Viewport viewport() const { return viewport_; }
+    Viewport windowViewport() const;
+    Vec2 worldToOutput(Vec2 world) const;
+    Vec2 outputToWorld(Vec2 output) const;
+
+    // Called whenever the design area moves in the window (input maps pointers with it).
+    void onViewportChanged(std::function<void(Vec2 windowSize, const Viewport& windowViewport)> listener) {
+        viewportListener_ = std::move(listener);
+    }
+
+    // Extra painting over everything (designers' aids of other systems).
+    using Painter = std::function<void(RenderCanvas& canvas)>;
+    void addAidPainter(Painter painter) { aidPainters_.push_back(std::move(painter)); }
+
+    bool headless() const { return options_.headless; }
+    bool gpuMasks() const { return gpuMasks_; }
+    long long framesDrawn() const { return framesDrawn_; }
+    PictureCache& pictures() { return *pictures_; }
+    TextCache& texts() { return *texts_; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    Engine& engine() const { return engine_; }
+
+private:
+    struct Quad;
+    struct Item;
+    struct MaskRun;
+
+    void refreshOutput();
+    void drawScene();
+    void collect(GameObject& object);
+    void drawItem(const Item& item);
+    void drawSprite(const SpriteRenderer& sprite);
+    void drawParticles(const ParticleSystem& particles);
+    void drawMaskedRun(std::size_t begin, std::size_t end);
+    void drawMasks(int group, const SDL_Rect& area);
+    bool spriteBounds(const SpriteRenderer& sprite, SDL_FRect& out);
+    bool quadFor(const Picture& picture, const Affine2& world, bool flipX, bool flipY, Color tint, Quad& out,
+                 bool asMask = false, float cutoff = 0);
+    void submit(const Quad& quad);
+    void drawUi();
+    void drawOverlays();
+    void drawAids();
+    void snapshot();
+    SDL_Texture* layer(SDL_Texture*& texture, int access);
+    void setClip(const SDL_Rect* rect);
+
+    Engine& engine_;
+    RenderOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // headless output
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<PictureCache> pictures_;
+    std::unique_ptr<TextCache> texts_;
+    std::unique_ptr<RenderCanvas> canvas_;
+    int outputW_ = 0, outputH_ = 0;
+    Viewport viewport_;
+    bool gpuMasks_ = false;
+    SDL_BlendMode keepInside_{}, keepOutside_{}, premultiplied_{};
+    SDL_Texture* spriteLayer_ = nullptr;
+    SDL_Texture* maskLayer_ = nullptr;
+    SDL_Texture* uploadLayer_ = nullptr;
+    int layerW_ = 0, layerH_ = 0;
+    std::vector<Item> items_;
+    std::map<int, std::vector<const SpriteMask*>> masks_;  // live masks by group, this frame
+    std::vector<std::uint32_t> readBack_, maskBack_;
+    std::vector<Overlay*> overlays_;
+    std::vector<Painter> aidPainters_;
+    std::function<void(Vec2, const Viewport&)> viewportListener_;
+    Viewport lastToldViewport_{-1, -1, -1, -1, 0};
+    Vec2 lastToldWindow_{-1, -1};
+    RgbImage lastFrame_;
+    long long framesDrawn_ = 0;
+    bool aids_ = false;
+    bool fullscreen_ = false;
+    Vec2 pointer_{-1, -1};
+    long long counter_ = 0;
+};
+
+// Registers SpriteRenderer and SpriteMask with the scene loader's registry.
+void registerRenderComponents(ComponentRegistry& registry);
+
+}  // namespace vel

@@ -1,0 +1,52 @@
+#pragma once
+// Text drawn with SDL2_ttf in DejaVu Sans (found at run time), cached as white textures that
+// are tinted when drawn.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace vel {
+
+// The bold DejaVu Sans file: the Debian path, else what fc-match names; nullopt if neither.
+std::optional<std::filesystem::path> findUiFont();
+
+class TextCache {
+public:
+    struct Line {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;  // texture pixels
+    };
+
+    explicit TextCache(SDL_Renderer* renderer);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // One line of text whose line height is about `pixelHeight` pixels; null when there is no
+    // font or the text is empty.
+    const Line* line(std::string_view text, int pixelHeight);
+    bool hasFont();
+    void clear();
+
+private:
+    TTF_Font* font(int pointSize);
+
+    SDL_Renderer* renderer_;
+    std::optional<std::filesystem::path> fontFile_;
+    bool fontLooked_ = false;
+    bool warned_ = false;
+    std::map<int, TTF_Font*> fonts_;
+    // Least recently used at the back; bounded so changing texts do not pile up.
+    std::list<std::pair<std::string, Line>> order_;
+    std::unordered_map<std::string, std::list<std::pair<std::string, Line>>::iterator> lines_;
+};
+
+}  // namespace vel
