@@ -1,0 +1,191 @@
+#include "platform/audio/audio_system.hpp"
+
+#include "platform/fx/asset_paths.hpp"
+#include "platform/system/log.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+namespace vel {
+
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChunkSamples = 1024;
+constexpr int kChannelGrowth = 8;
+
+bool driverIsAudible(const char* driver) {
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "disk") != 0;
+}
+
+float chunkSeconds(const Mix_Chunk* chunk) {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!chunk || !Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0) return 0;
+    int bytesPerFrame = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
+    if (bytesPerFrame <= 0) return 0;
+    return static_cast<float>(chunk->alen) / static_cast<float>(bytesPerFrame * frequency);
+}
+
+// Length of a WAV file without a mixer (SDL core reads WAV on its own).
+float wavSeconds(const std::filesystem::path& file) {
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length)) return -1;
+    SDL_FreeWAV(buffer);
+    int bytesPerFrame = static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (bytesPerFrame <= 0 || spec.freq <= 0) return 0;
+    return static_cast<float>(length) / static_cast<float>(bytesPerFrame * spec.freq);
+}
+
+}  // namespace
+
+std::string FieldText<AudioClip>::parse(AudioClip& out, std::string_view text) {
+    std::filesystem::path path(text);
+    if (path.is_absolute()) return "an audio clip is a path under the assets folder, not \"" + std::string(text) + "\"";
+    for (const auto& part : path)
+        if (part == "..") return "an audio clip may not leave the assets folder: \"" + std::string(text) + "\"";
+    out.path = std::string(text);
+    return {};
+}
+
+AudioSystem::AudioSystem(Engine& engine, AudioMode mode) : engine_(engine) { openMixer(mode); }
+
+void AudioSystem::openMixer(AudioMode mode) {
+    if (mode == AudioMode::off) return;
+    auto open = [&]() -> bool {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        sdlAudio_ = true;
+        if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSamples) == 0) return true;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdlAudio_ = false;
+        return false;
+    };
+    bool opened = false;
+    if (mode == AudioMode::device) {
+        opened = open();
+        if (!opened) log::info("no audio device ({}); the game runs silent", SDL_GetError());
+    }
+    if (!opened) {
+        // The dummy driver still lets the mixer decode clips, so lengths are known.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        opened = open();
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (!opened) log::warn("audio mixer unavailable ({}); sound lengths unknown", SDL_GetError());
+    }
+    if (!opened) return;
+    mixerOpen_ = true;
+    int formats = Mix_Init(MIX_INIT_OGG);
+    if ((formats & MIX_INIT_OGG) == 0) log::warn("OGG sounds unsupported: {}", Mix_GetError());
+    audible_ = driverIsAudible(SDL_GetCurrentAudioDriver());
+    Mix_AllocateChannels(0);
+    log::debug("audio: driver {}, {}", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none",
+               audible_ ? "audible" : "silent");
+}
+
+AudioSystem::~AudioSystem() {
+    if (mixerOpen_) {
+        Mix_HaltChannel(-1);
+        for (auto& [path, decoded] : clips_)
+            if (decoded.chunk) Mix_FreeChunk(decoded.chunk);
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    if (sdlAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int AudioSystem::mixerVolume(float volume) const {
+    float v = muted_ ? 0.0f : std::clamp(volume, 0.0f, 1.0f) * master_;
+    return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+}
+
+void AudioSystem::setMuted(bool muted) {
+    muted_ = muted;
+    for (int c = 0; c < channels_; ++c) setChannelVolume(c, channelVolume_[c]);
+}
+
+void AudioSystem::setMasterVolume(float volume) {
+    master_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    for (int c = 0; c < channels_; ++c) setChannelVolume(c, channelVolume_[c]);
+}
+
+const AudioSystem::Decoded& AudioSystem::decode(const AudioClip& clip) {
+    auto [it, fresh] = clips_.try_emplace(clip.path);
+    Decoded& decoded = it->second;
+    if (!fresh) return decoded;
+    const AssetPaths* assets = engine_.service<AssetPaths>();
+    AssetPaths fallback;
+    std::filesystem::path file = (assets ? assets : &fallback)->resolve(clip.path);
+    std::error_code error;
+    if (clip.path.empty() || !std::filesystem::is_regular_file(file, error)) {
+        log::warn("sound {} not found; it plays nothing", file.string());
+        return decoded;
+    }
+    if (mixerOpen_) {
+        decoded.chunk = Mix_LoadWAV(file.string().c_str());
+        if (!decoded.chunk) {
+            log::warn("sound {} could not be decoded ({}); it plays nothing", file.string(), Mix_GetError());
+            return decoded;
+        }
+        decoded.seconds = chunkSeconds(decoded.chunk);
+        decoded.ok = true;
+        return decoded;
+    }
+    float seconds = wavSeconds(file);
+    decoded.seconds = std::max(seconds, 0.0f);
+    decoded.ok = true;  // present; its length is known only for WAV files
+    return decoded;
+}
+
+int AudioSystem::acquireChannel() {
+    if (!mixerOpen_) return -1;
+    if (freeChannels_.empty()) {
+        int grown = Mix_AllocateChannels(channels_ + kChannelGrowth);
+        for (int c = grown - 1; c >= channels_; --c) freeChannels_.push_back(c);
+        channels_ = grown;
+        channelVolume_.resize(static_cast<std::size_t>(channels_), 1.0f);
+        if (freeChannels_.empty()) return -1;
+    }
+    int channel = freeChannels_.back();
+    freeChannels_.pop_back();
+    return channel;
+}
+
+void AudioSystem::releaseChannel(int channel) {
+    if (channel < 0 || channel >= channels_) return;
+    Mix_HaltChannel(channel);
+    if (std::find(freeChannels_.begin(), freeChannels_.end(), channel) == freeChannels_.end())
+        freeChannels_.push_back(channel);
+}
+
+bool AudioSystem::playOn(int channel, const Decoded& sound, bool loop, float volume) {
+    if (channel < 0 || channel >= channels_ || !sound.chunk || !audible_) return false;
+    setChannelVolume(channel, volume);
+    if (Mix_PlayChannel(channel, sound.chunk, loop ? -1 : 0) < 0) {
+        log::warn("sound could not be played: {}", Mix_GetError());
+        return false;
+    }
+    return true;
+}
+
+void AudioSystem::haltChannel(int channel) {
+    if (channel >= 0 && channel < channels_) Mix_HaltChannel(channel);
+}
+
+bool AudioSystem::channelPlaying(int channel) const {
+    return channel >= 0 && channel < channels_ && Mix_Playing(channel) != 0;
+}
+
+void AudioSystem::setChannelVolume(int channel, float volume) {
+    if (channel < 0 || channel >= channels_) return;
+    channelVolume_[static_cast<std::size_t>(channel)] = volume;
+    Mix_Volume(channel, mixerVolume(volume));
+}
+
+}  // namespace vel

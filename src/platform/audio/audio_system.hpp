@@ -1,0 +1,82 @@
+#pragma once
+// Sound output through SDL2_mixer: one mixer channel per sound source, decoded clips cached by
+// path, a global volume and mute switch.
+//
+// Without an audio device (or with the dummy audio driver) the game runs silent: nothing is
+// heard, but sources keep their state: a one-shot counts as playing for its clip's length in
+// game seconds, a loop until it is stopped. Clips are still decoded (through the dummy driver)
+// so that their lengths are known.
+
+#include "platform/audio/audio_clip.hpp"
+#include "platform/core/engine.hpp"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace vel {
+
+enum class AudioMode {
+    device,  // the system's audio device; silent when none opens
+    silent,  // decode through the dummy driver, never play
+    off,     // no mixer at all: clip lengths only for WAV files
+};
+
+class AudioSystem : public EngineSystem {
+public:
+    explicit AudioSystem(Engine& engine, AudioMode mode = AudioMode::device);
+    ~AudioSystem() override;
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    // True when sound is really heard (a device is open and not the dummy driver).
+    bool audible() const { return audible_; }
+    bool mixerOpen() const { return mixerOpen_; }
+
+    // Global switch and volume (0..1) over every source.
+    void setMuted(bool muted);
+    bool muted() const { return muted_; }
+    void setMasterVolume(float volume);
+    float masterVolume() const { return master_; }
+
+    struct Decoded {
+        Mix_Chunk* chunk = nullptr;  // null when not decoded (silent without mixer, or broken)
+        float seconds = 0;           // length; 0 when unknown
+        bool ok = false;             // the file exists and decoded (or its length is known)
+    };
+    // The decoded clip, cached by path; a missing or broken file logs one warning.
+    const Decoded& decode(const AudioClip& clip);
+
+    // Channels: one per source, grown as needed. -1 when there is no mixer.
+    int acquireChannel();
+    void releaseChannel(int channel);
+    // Plays on `channel`; false when nothing could be played.
+    bool playOn(int channel, const Decoded& sound, bool loop, float volume);
+    void haltChannel(int channel);
+    bool channelPlaying(int channel) const;
+    void setChannelVolume(int channel, float volume);
+
+    double now() const { return engine_.time().time; }
+    Engine& engine() const { return engine_; }
+
+private:
+    void openMixer(AudioMode mode);
+    int mixerVolume(float volume) const;
+
+    Engine& engine_;
+    bool sdlAudio_ = false;   // the audio subsystem was initialised by us
+    bool mixerOpen_ = false;
+    bool audible_ = false;
+    bool muted_ = false;
+    float master_ = 1.0f;
+    std::map<std::string, Decoded> clips_;
+    int channels_ = 0;
+    std::vector<int> freeChannels_;
+    std::vector<float> channelVolume_;  // source volume per channel, for master changes
+};
+
+}  // namespace vel
