@@ -1,0 +1,88 @@
+#pragma once
+// Trigger contacts between 2D colliders, once per fixed step.
+//
+// Broad phase: a Box2D dynamic tree of fat boxes; a collider's proxy moves only when its world
+// transform or shape fields change. Candidate pairs persist while their fat boxes overlap; the
+// exact overlap (b2TestOverlap) is re-tested only for pairs with a side that changed.
+//
+// Each step compares the reported pairs with the last step's: new pairs get begin, pairs still
+// overlapping get stay (every step), vanished pairs get end. A pair is the two collider
+// components, so a shape rebuilt after a scale change is still the same pair. A pair is
+// reported when at least one side belongs to a PhysicsBody and the two belong to different
+// bodies (see collider.hpp). Callbacks go to every live behaviour of both objects, the
+// first collider's object first, each told the other collider.
+//
+// A collider that stops taking part (disabled, object deactivated or destroyed) does so at
+// once, also inside a callback: begin/stay callbacks still due for it in that step are skipped
+// and its pairs end in the same step. Unlike some engines we do send the end for such a pair
+// (to each side that had its begin), so every begin is matched by exactly one end. When a
+// collider is removed outright (its object destroyed, or the component removed) before the
+// next step, the end is sent at that moment. A scene unload drops every pair silently.
+
+#include "platform/core/engine.hpp"
+#include "platform/physics/collider.hpp"
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+namespace vel {
+
+class PhysicsSystem : public EngineSystem {
+public:
+    explicit PhysicsSystem(Engine& engine);
+    ~PhysicsSystem() override;
+
+    void fixedStep() override;
+    void sceneUnloading() override;
+
+    // Live colliders whose shape contains the world point (shapes brought up to date first).
+    std::vector<Collider*> collidersAt(Vec2 world);
+
+    // Pairs reported in the last step (for designers' aids and tests).
+    std::size_t reportedPairCount() const;
+    std::size_t colliderCount() const { return byId_.size(); }
+
+    // Collider registration (Collider::attached / detached / activeChanged).
+    void add(Collider& collider);
+    void remove(Collider& collider);
+    void stateChanged(Collider& collider);
+
+    // For the broad phase.
+    void AddPair(void* userA, void* userB);
+
+private:
+    enum class Kind { begin, stay, end };
+    struct Pair {
+        bool fresh = true;       // exact test still to run
+        bool touching = false;
+        bool reported = false;
+        bool began[2] = {false, false};  // side A / side B had its begin
+    };
+    struct Event {
+        Kind kind;
+        std::uint64_t key;
+        std::uint32_t a, b;
+        bool began[2];  // for ends: which sides get it
+    };
+
+    void refreshShapes();
+    void dispatch(const std::vector<Event>& events);
+    void sweepStopped();
+    bool deliver(Kind kind, std::uint32_t self, std::uint32_t other, bool stopWhenInactive);
+    Collider* find(std::uint32_t id) const;
+    static bool bodyRule(const Collider& a, const Collider& b);
+
+    Engine& engine_;
+    b2BroadPhase broadPhase_;
+    std::unordered_map<std::uint32_t, Collider*> byId_;
+    std::vector<Collider*> colliders_;
+    std::map<std::uint64_t, Pair> pairs_;  // ordered: callbacks come in a stable order
+    std::uint32_t nextId_ = 1;
+};
+
+}  // namespace vel
