@@ -19,7 +19,11 @@ protected:
     // "[2][0]" for the element being bound; empty outside arrays.
     std::string elementSuffix() const {
         std::string out;
-        for (auto i : indices_) out += "[" + std::to_string(i) + "]";
+        for (auto i : indices_) {
+            out += '[';
+            out += std::to_string(i);
+            out += ']';
+        }
         return out;
     }
 

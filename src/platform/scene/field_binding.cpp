@@ -81,7 +81,9 @@ public:
         return outer_.resolveComponent(value, type);
     }
     [[noreturn]] void fail(const std::string& problem) override {
-        std::string prefix = "[" + std::to_string(index_) + "]";
+        std::string prefix(1, '[');
+        prefix += std::to_string(index_);
+        prefix += ']';
         outer_.fail(problem.starts_with("[") ? prefix + problem : prefix + ": " + problem);
         throw std::logic_error("binding context returned from fail");
     }
