@@ -8,6 +8,9 @@ namespace vel {
 
 namespace {
 constexpr double kEpsilon = 1e-9;
+// Waits are often given in single precision (0.2f is 0.2 + 3e-9): allow for that so a wait
+// that is a whole number of frames ends on that frame, not one later.
+constexpr double kWaitSlack = 1e-6;
 }
 
 std::unique_ptr<Component> ComponentRegistry::create(std::string_view name) const {
@@ -288,8 +291,8 @@ void Engine::runSequences(bool drawnFrame) {
         if (slot.stopped) continue;
         bool ready = false;
         switch (slot.kind) {
-            case WaitKind::gameSeconds: ready = !drawnFrame && time_.time + kEpsilon >= slot.deadline; break;
-            case WaitKind::realSeconds: ready = !drawnFrame && time_.realTime + kEpsilon >= slot.deadline; break;
+            case WaitKind::gameSeconds: ready = !drawnFrame && time_.time + kWaitSlack >= slot.deadline; break;
+            case WaitKind::realSeconds: ready = !drawnFrame && time_.realTime + kWaitSlack >= slot.deadline; break;
             case WaitKind::nextFrame: ready = !drawnFrame && time_.frameCount > slot.deadline; break;
             case WaitKind::drawnFrame: ready = drawnFrame; break;
             case WaitKind::none: ready = !drawnFrame; break;
