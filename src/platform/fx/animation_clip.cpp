@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace vel {
 
@@ -144,6 +145,8 @@ AnimationClip parseClip(const json& document, std::string name) {
 }
 
 AnimationClip loadClipFile(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) throw ClipError(file.string() + ": not found");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ClipError(file.string() + ": cannot be read");
     std::stringstream text;
