@@ -248,7 +248,8 @@ void RenderSystem::drawScene() {
     items_.clear();
     for (auto& [group, list] : masks_) list.clear();
     counter_ = 0;
-    engine_.forEachObject([this](GameObject& root) { collect(root); });
+    for (const auto& root : engine_.roots()) collect(*root);
+    for (const auto& root : engine_.keptRoots()) collect(*root);
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         if (a.z != b.z) return a.z > b.z;
