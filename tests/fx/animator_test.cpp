@@ -80,7 +80,7 @@ void writeFixtures() {
                 {"time": 0, "value": 1}, {"time": 1, "value": 0}]},
             {"path": "face/eye", "property": "active", "keys": [
                 {"time": 0, "value": false}, {"time": 0.75, "value": true}]},
-            {"path": "face", "property": "scale", "keys": [{"time": 0, "value": [2, 2, 1]}]},
+            {"path": "face", "property": "scale", "keys": [{"time": 0, "value": [2, 2]}]},
             {"path": "nose", "property": "rotation", "keys": [{"time": 0, "value": 5}]}
         ]})");
 }

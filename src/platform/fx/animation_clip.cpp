@@ -27,12 +27,12 @@ AnimatedProperty propertyNamed(const std::string& name, const std::string& where
         "\" (position, rotation, scale, sprite, opacity or active)");
 }
 
-Vec3 readVector(const json& value, const std::string& where) {
+Vec3 readVector(const json& value, float defaultZ, const std::string& where) {
     if (!value.is_array() || value.size() < 2 || value.size() > 3)
         bad(where + ": value must be [x, y] or [x, y, z]");
     for (const auto& n : value)
         if (!n.is_number()) bad(where + ": value must hold numbers");
-    return {value[0].get<float>(), value[1].get<float>(), value.size() == 3 ? value[2].get<float>() : 0.0f};
+    return {value[0].get<float>(), value[1].get<float>(), value.size() == 3 ? value[2].get<float>() : defaultZ};
 }
 
 AnimationKey readKey(const json& item, AnimatedProperty property, const std::string& where) {
@@ -46,8 +46,10 @@ AnimationKey readKey(const json& item, AnimatedProperty property, const std::str
     if (!std::isfinite(key.time) || key.time < 0) bad(where + ": \"time\" must be zero or more");
     switch (property) {
     case AnimatedProperty::position:
+        key.vector = readVector(*value, 0.0f, where);
+        break;
     case AnimatedProperty::scale:
-        key.vector = readVector(*value, where);
+        key.vector = readVector(*value, 1.0f, where);  // [x, y] keeps z at 1
         break;
     case AnimatedProperty::rotation:
     case AnimatedProperty::opacity:
