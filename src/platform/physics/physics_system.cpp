@@ -74,7 +74,7 @@ void PhysicsSystem::remove(Collider& collider) {
             continue;
         }
         if (it->second.reported)
-            ends.push_back({Kind::end, it->first, a, b, {it->second.began[0], it->second.began[1]}});
+            ends.push_back({Kind::end, it->first, a, b, {it->second.reach[0], it->second.reach[1]}});
         it = pairs_.erase(it);
     }
     dispatch(ends);
@@ -147,7 +147,7 @@ void PhysicsSystem::fixedStep() {
         Pair& pair = it->second;
         if (!a || !b || !a->participates() || !b->participates() ||
             !broadPhase_.TestOverlap(a->proxy_, b->proxy_)) {
-            if (pair.reported) events.push_back({Kind::end, it->first, ia, ib, {pair.began[0], pair.began[1]}});
+            if (pair.reported) events.push_back({Kind::end, it->first, ia, ib, {pair.reach[0], pair.reach[1]}});
             it = pairs_.erase(it);
             continue;
         }
@@ -158,14 +158,14 @@ void PhysicsSystem::fixedStep() {
         bool report = pair.touching && bodyRule(*a, *b);
         if (report && !pair.reported) {
             pair.reported = true;
-            pair.began[0] = pair.began[1] = false;
-            events.push_back({Kind::begin, it->first, ia, ib, {false, false}});
+            pair.reach[0] = pair.reach[1] = 0;
+            events.push_back({Kind::begin, it->first, ia, ib, {0, 0}});
         } else if (report) {
-            events.push_back({Kind::stay, it->first, ia, ib, {true, true}});
+            events.push_back({Kind::stay, it->first, ia, ib, {kAll, kAll}});
         } else if (pair.reported) {
-            events.push_back({Kind::end, it->first, ia, ib, {pair.began[0], pair.began[1]}});
+            events.push_back({Kind::end, it->first, ia, ib, {pair.reach[0], pair.reach[1]}});
             pair.reported = false;
-            pair.began[0] = pair.began[1] = false;
+            pair.reach[0] = pair.reach[1] = 0;
         }
         ++it;
     }
@@ -175,14 +175,15 @@ void PhysicsSystem::fixedStep() {
     sweepStopped();
 }
 
-bool PhysicsSystem::deliver(Kind kind, std::uint32_t self, std::uint32_t other, bool stopWhenInactive) {
+std::size_t PhysicsSystem::deliver(Kind kind, std::uint32_t self, std::uint32_t other, std::size_t limit) {
+    bool stopWhenInactive = kind != Kind::end;
     for (std::size_t i = 0;; ++i) {
         Collider* s = find(self);
         Collider* o = find(other);
-        if (!s || !o) return false;
-        if (stopWhenInactive && (!s->participates() || !o->participates())) return false;
+        if (!s || !o) return i;
+        if (stopWhenInactive && (!s->participates() || !o->participates())) return i;
         const auto& components = s->gameObject().components();
-        if (i >= components.size()) return true;
+        if (i >= components.size() || i >= limit) return kAll;
         auto* behaviour = dynamic_cast<Behaviour*>(components[i].get());
         if (!behaviour || !behaviour->liveState()) continue;
         switch (kind) {
@@ -196,17 +197,25 @@ bool PhysicsSystem::deliver(Kind kind, std::uint32_t self, std::uint32_t other, 
 void PhysicsSystem::dispatch(const std::vector<Event>& events) {
     for (const Event& e : events) {
         if (e.kind == Kind::end) {
-            if (e.began[0]) deliver(Kind::end, e.a, e.b, false);
-            if (e.began[1]) deliver(Kind::end, e.b, e.a, false);
+            if (e.reach[0]) deliver(Kind::end, e.a, e.b, e.reach[0]);
+            if (e.reach[1]) deliver(Kind::end, e.b, e.a, e.reach[1]);
             continue;
         }
         for (int side = 0; side < 2; ++side) {
             auto it = pairs_.find(e.key);
             if (it == pairs_.end() || !it->second.reported) break;
-            if (e.kind == Kind::begin) it->second.began[side] = true;
-            else if (!it->second.began[side]) continue;
-            bool going = side == 0 ? deliver(e.kind, e.a, e.b, true) : deliver(e.kind, e.b, e.a, true);
-            if (!going) break;
+            Collider* a = find(e.a);
+            Collider* b = find(e.b);
+            if (!a || !b || !a->participates() || !b->participates()) break;
+            if (e.kind == Kind::stay && it->second.reach[side] == 0) continue;
+            std::size_t reached = side == 0 ? deliver(e.kind, e.a, e.b, kAll) : deliver(e.kind, e.b, e.a, kAll);
+            if (e.kind == Kind::begin) {
+                // The begin may have been cut short; the end later goes as far as it went.
+                it = pairs_.find(e.key);
+                if (it == pairs_.end()) break;
+                it->second.reach[side] = reached;
+            }
+            if (reached != kAll) break;
         }
     }
 }
@@ -225,7 +234,7 @@ void PhysicsSystem::sweepStopped() {
                 continue;
             }
             if (it->second.reported)
-                ends.push_back({Kind::end, it->first, ia, ib, {it->second.began[0], it->second.began[1]}});
+                ends.push_back({Kind::end, it->first, ia, ib, {it->second.reach[0], it->second.reach[1]}});
             it = pairs_.erase(it);
         }
         if (ends.empty()) return;

@@ -15,7 +15,7 @@
 // A collider that stops taking part (disabled, object deactivated or destroyed) does so at
 // once, also inside a callback: begin/stay callbacks still due for it in that step are skipped
 // and its pairs end in the same step. Unlike some engines we do send the end for such a pair
-// (to each side that had its begin), so every begin is matched by exactly one end. When a
+// (to each behaviour that had its begin), so every begin is matched by exactly one end. When a
 // collider is removed outright (its object destroyed, or the component removed) before the
 // next step, the end is sent at that moment. A scene unload drops every pair silently.
 
@@ -61,19 +61,23 @@ private:
         bool fresh = true;       // exact test still to run
         bool touching = false;
         bool reported = false;
-        bool began[2] = {false, false};  // side A / side B had its begin
+        // How far along each side's components the begin went: 0 none, kAll every one.
+        std::size_t reach[2] = {0, 0};
     };
     struct Event {
         Kind kind;
         std::uint64_t key;
         std::uint32_t a, b;
-        bool began[2];  // for ends: which sides get it
+        std::size_t reach[2];  // for ends: the components of each side told of the begin
     };
+    static constexpr std::size_t kAll = static_cast<std::size_t>(-1);
 
     void refreshShapes();
     void dispatch(const std::vector<Event>& events);
     void sweepStopped();
-    bool deliver(Kind kind, std::uint32_t self, std::uint32_t other, bool stopWhenInactive);
+    // Calls the behaviours of `self`'s object among its first `limit` components; returns how
+    // far it got (kAll when it went through them all).
+    std::size_t deliver(Kind kind, std::uint32_t self, std::uint32_t other, std::size_t limit);
     Collider* find(std::uint32_t id) const;
     static bool bodyRule(const Collider& a, const Collider& b);
 
