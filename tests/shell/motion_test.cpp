@@ -95,7 +95,7 @@ TEST_F(Motion, RotateHelperWaitsItsDelayAndRotateSpinsPerPhysicsStep) {
     GameObject& spinner = engine.createObject("spinner");
     spinner.addComponent<Rotate>().speed = 2;
     seconds(0.5);
-    EXPECT_NEAR(obj.transform().rotation(), 0, 0.01);
+    EXPECT_NEAR(obj.transform().rotation(), 0, 1e-3);
     seconds(0.5);
     EXPECT_NEAR(obj.transform().rotation(), 45, 0.5);
     seconds(0.5);

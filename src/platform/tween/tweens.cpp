@@ -21,7 +21,7 @@ struct Tween {
     Vec3 base;            // punch and shake: the rest state they swing about
     float valueFrom = 0, valueTo = 0;
     float duration = 0;
-    float delayLeft = 0;
+    double delayLeft = 0;
     double elapsed = 0;   // within the current pass
     long long passesDone = 0;
     int passes = 0;
@@ -37,6 +37,10 @@ struct Tween {
 };
 
 namespace {
+
+// Frame times and durations are single precision: a tween of a whole number of frames ends on
+// its last frame, not one later.
+constexpr double kSlack = 1e-6;
 
 bool transient(TweenKind kind) {
     return kind == TweenKind::punchScale || kind == TweenKind::punchPosition || kind == TweenKind::shake;
@@ -368,8 +372,8 @@ void TweenSystem::begin(Tween& t, GameObject& o) {
 void TweenSystem::advance(Tween& t, GameObject& o, float dt) {
     if (t.delayLeft > 0) {
         t.delayLeft -= dt;
-        if (t.delayLeft > 0) return;
-        dt = -t.delayLeft;
+        if (t.delayLeft > kSlack) return;
+        dt = static_cast<float>(std::max(-t.delayLeft, 0.0));
         t.delayLeft = 0;
     }
     if (!t.started) begin(t, o);
@@ -381,7 +385,7 @@ void TweenSystem::advance(Tween& t, GameObject& o, float dt) {
     if (t.duration <= 0) {
         finished = true;
     } else if (t.loop == LoopType::none) {
-        finished = t.elapsed >= t.duration;
+        finished = t.elapsed + kSlack >= t.duration;
         if (!finished) phase = static_cast<float>(t.elapsed / t.duration);
     } else {
         if (t.elapsed >= t.duration) {
