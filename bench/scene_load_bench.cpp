@@ -72,12 +72,13 @@ std::string generatedScene() {
         objects.push_back(std::move(group));
     }
     for (int i = 0; i < instances; ++i) {
-        objects.push_back({{"prefab", "gadget"},
-                           {"name", "Gadget" + std::to_string(i)},
-                           {"position", {i * 0.3, -2}},
-                           {"overrides",
-                            {{"Arm/Hand", {{"active", i % 2 == 0}, {"components", {{"Tag", {{"order", i}}}}}}},
-                             {".", {{"components", {{"Mover", {{"speed", i}}}}}}}}}});
+        objects.push_back(
+            {{"prefab", "gadget"},
+             {"name", "Gadget" + std::to_string(i)},
+             {"position", {i * 0.3, -2}},
+             {"overrides",
+              {{"Arm/Hand", {{"active", i % 2 == 0}, {"components", {{"Tag", {{"order", i}}}}}}},
+               {".", {{"components", {{"Mover", {{"speed", i}}}}}}}}}});
     }
     return json{{"objects", std::move(objects)}}.dump(1);
 }
@@ -95,7 +96,8 @@ const char* kGadget = R"({
 struct Assets {
     std::filesystem::path root;
     Assets() {
-        root = std::filesystem::temp_directory_path() / ("velvetina-scene-bench-" + std::to_string(::getpid()));
+        root =
+            std::filesystem::temp_directory_path() / ("velvetina-scene-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "scenes");
         std::filesystem::create_directories(root / "prefabs");
         std::ofstream(root / "prefabs" / "gadget.json") << kGadget;

@@ -22,9 +22,12 @@ template <>
 struct vel::FieldText<Mood> {
     static constexpr std::string_view name = "mood";
     static std::string parse(Mood& out, std::string_view text) {
-        if (text == "calm") out = Mood::calm;
-        else if (text == "happy") out = Mood::happy;
-        else return "unknown mood \"" + std::string(text) + "\" (calm, happy)";
+        if (text == "calm")
+            out = Mood::calm;
+        else if (text == "happy")
+            out = Mood::happy;
+        else
+            return "unknown mood \"" + std::string(text) + "\" (calm, happy)";
         return {};
     }
 };
@@ -112,7 +115,9 @@ protected:
     void write(const std::string& relative, const std::string& text) {
         std::ofstream(assets / relative) << text;
     }
-    void prefab(const std::string& name, const std::string& text) { write("prefabs/" + name + ".json", text); }
+    void prefab(const std::string& name, const std::string& text) {
+        write("prefabs/" + name + ".json", text);
+    }
     std::string prefabFile(const std::string& name) const {
         return (assets / "prefabs" / (name + ".json")).generic_string();
     }
@@ -220,8 +225,9 @@ TEST_F(SceneLoaderTest, ColourForms) {
         {"\"#ffffff00\"", {1, 1, 1, 0}},
     };
     for (const auto& c : cases) {
-        auto roots = load(std::string(R"({"objects": [{"name": "A", "components": [{"type": "Kit", "tint": )") +
-                          c.written + "}]}]}");
+        auto roots =
+            load(std::string(R"({"objects": [{"name": "A", "components": [{"type": "Kit", "tint": )") +
+                 c.written + "}]}]}");
         EXPECT_EQ(roots[0]->getComponent<Kit>()->tint, c.expected) << c.written;
     }
 }
@@ -279,8 +285,8 @@ TEST_F(SceneLoaderTest, PrefabInstancesWithOverridesAndNesting) {
 
     GameObject& big = at(roots, "Shelf/Big");
     auto& bigKit = *big.getComponent<Kit>();
-    EXPECT_EQ(bigKit.count, 2);      // shelf's override
-    EXPECT_EQ(bigKit.speed, 8.0f);   // scene's override
+    EXPECT_EQ(bigKit.count, 2);     // shelf's override
+    EXPECT_EQ(bigKit.speed, 8.0f);  // scene's override
     EXPECT_EQ(bigKit.target.get(), &at(roots, "Shelf/Big/Lid"));
     EXPECT_EQ(at(roots, "Shelf/Big/Lid").getComponent<Marker>()->id, 2);
     EXPECT_EQ(at(roots, "Shelf/Big/Lid").transform().localScale(), (Vec3{2, 2, 1}));
@@ -334,18 +340,21 @@ TEST_F(SceneLoaderTest, RejectsBrokenFilesWithOneLine) {
          "t.json: (file): malformed JSON at line 2, column 16: syntax error while parsing object key - "
          "unexpected ','; expected string literal"},
         {"[1, 2]", R"(t.json: (file): expected {"objects": [...]}, got array of 2)"},
-        {R"({"objects": {}})", R"(t.json: (file): "objects": expected an array, got object)"},
+        {R"({"objects": {}})", R"(t.json: (file): "objects": expected an array, got object {})"},
         {R"({"objects": [], "extra": 1})", R"(t.json: (file): unknown key "extra" in the scene)"},
         {R"({"objects": [{"tag": "x"}]})", R"(t.json: objects[0]: object without "name")"},
-        {R"({"objects": [{"name": "A", "children": [7]}]})", "t.json: A/children[0]: expected an object, got number 7"},
-        {R"({"objects": [{"name": "A", "postion": [1, 2]}]})", R"(t.json: A: unknown key "postion" in an object)"},
+        {R"({"objects": [{"name": "A", "children": [7]}]})",
+         "t.json: A/children[0]: expected an object, got number 7"},
+        {R"({"objects": [{"name": "A", "postion": [1, 2]}]})",
+         R"(t.json: A: unknown key "postion" in an object)"},
         {R"({"objects": [{"name": "A", "position": [1]}]})",
          R"(t.json: A: "position": expected [x, y] or [x, y, z], got array of 1)"},
         {R"({"objects": [{"name": "A", "scale": [1, 2, 3, 4]}]})",
          R"(t.json: A: "scale": expected a number, [x, y] or [x, y, z], got array of 4)"},
         {R"({"objects": [{"name": "A", "rotation": "left"}]})",
          R"(t.json: A: "rotation": expected degrees or [x, y, z], got string "left")"},
-        {R"({"objects": [{"name": "A", "active": 1}]})", R"(t.json: A: "active": expected true or false, got number 1)"},
+        {R"({"objects": [{"name": "A", "active": 1}]})",
+         R"(t.json: A: "active": expected true or false, got number 1)"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Glitter"}]}]})",
          R"(t.json: A: unknown component type "Glitter")"},
         {R"({"objects": [{"name": "A", "components": [{"id": 3}]}]})",
@@ -358,23 +367,27 @@ TEST_F(SceneLoaderTest, RejectsBrokenFilesWithOneLine) {
         {kit(R"("greeting": ["hi"])"), "t.json: A: field Kit.greeting: expected string, got array of 1"},
         {kit(R"("start": [1, 2, 3, 4])"),
          "t.json: A: field Kit.start: expected vector [x, y] or [x, y, z], got array of 4"},
-        {kit(R"("tint": [255, 0, 0])"), "t.json: A: field Kit.tint: colour channels go from 0 to 1, got [255,0,0]"},
+        {kit(R"("tint": [255, 0, 0])"),
+         "t.json: A: field Kit.tint: colour channels go from 0 to 1, got [255,0,0]"},
         {kit(R"("tint": "#FF00")"),
          R"x(t.json: A: field Kit.tint: expected colour [r, g, b(, a)] or "#RRGGBB(AA)", got string "#FF00")x"},
         {kit(R"("mood": "grumpy")"), R"(t.json: A: field Kit.mood: unknown mood "grumpy" (calm, happy))"},
         {kit(R"("mood": 1)"), "t.json: A: field Kit.mood: expected mood (a string), got number 1"},
         {kit(R"("weights": [1, "x"])"), R"(t.json: A: field Kit.weights[1]: expected float, got string "x")"},
-        {kit(R"("grid": [[1], [2, true]])"), "t.json: A: field Kit.grid[1][1]: expected int, got boolean true"},
+        {kit(R"("grid": [[1], [2, true]])"),
+         "t.json: A: field Kit.grid[1][1]: expected int, got boolean true"},
         {kit(R"("weights": 1)"), "t.json: A: field Kit.weights: expected array, got number 1"},
         {kit(R"("target": {"ref": "B/E"})"), R"(t.json: A: field Kit.target: no object "B/E")"},
         {kit(R"("spots": [{"ref": "B"}, {"ref": "Z"}])"), R"(t.json: A: field Kit.spots[1]: no object "Z")"},
         {kit(R"("target": {"ref": "B/D"})"),
          R"(t.json: A: field Kit.target: "B/D" is ambiguous: 2 objects named "D" under "B")"},
         {kit(R"("target": {"ref": "B//C"})"), R"(t.json: A: field Kit.target: bad path "B//C" (empty name))"},
-        {kit(R"("target": {"ref": "."})"), R"(t.json: A: field Kit.target: reference "." outside a prefab instance)"},
+        {kit(R"("target": {"ref": "."})"),
+         R"(t.json: A: field Kit.target: reference "." outside a prefab instance)"},
         {kit(R"("target": "B")"),
          R"(t.json: A: field Kit.target: expected a reference {"ref": "path"} or null, got string "B")"},
-        {kit(R"("target": {"ref": "B", "to": 1})"), R"(t.json: A: field Kit.target: unknown key "to" in a reference)"},
+        {kit(R"("target": {"ref": "B", "to": 1})"),
+         R"(t.json: A: field Kit.target: unknown key "to" in a reference)"},
         {kit(R"("target": {"ref": "B", "component": "Marker"})"),
          R"(t.json: A: field Kit.target: an object reference takes no "component")"},
         {kit(R"("marker": {"ref": "B"})"), R"(t.json: A: field Kit.marker: "B" has no Marker)"},
@@ -389,8 +402,9 @@ TEST_F(SceneLoaderTest, RejectsBrokenFilesWithOneLine) {
         {R"({"objects": [{"prefab": "broken"}]})",
          bad + R"(: Broken: field Marker.id: expected int, got string "one")"},
         {R"({"objects": [{"prefab": "garbled", "name": "G1"}]})",
-         garbled + ": G1: malformed JSON at line 2, column 16: syntax error while parsing value - unexpected '}'; "
-                   "expected '[', '{', or a literal"},
+         garbled +
+             ": G1: malformed JSON at line 2, column 16: syntax error while parsing value - unexpected '}'; "
+             "expected '[', '{', or a literal"},
         {R"({"objects": [{"prefab": "lidded", "overrides": {"Cap": {"active": false}}}]})",
          R"(t.json: Lidded: override of prefab lidded: no object "Cap")"},
         {R"({"objects": [{"prefab": "lidded", "overrides": {"Lid": {"components": {"Marker": {"id": 1}}}}}]})",
@@ -412,9 +426,10 @@ TEST_F(SceneLoaderTest, MissingOrBadlyNamedSceneFile) {
         }
         return "(loaded)";
     };
-    EXPECT_EQ(messageOf("nowhere"), (assets / "scenes" / "nowhere.json").generic_string() +
-                                        ": (file): cannot read the scene file");
-    EXPECT_EQ(messageOf("../etc/passwd"), "../etc/passwd: (file): not a scene name (letters, digits, '_', '-', '/')");
+    EXPECT_EQ(messageOf("nowhere"),
+              (assets / "scenes" / "nowhere.json").generic_string() + ": (file): cannot read the scene file");
+    EXPECT_EQ(messageOf("../etc/passwd"),
+              "../etc/passwd: (file): not a scene name (letters, digits, '_', '-', '/')");
 }
 
 }  // namespace

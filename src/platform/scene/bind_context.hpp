@@ -4,11 +4,16 @@
 
 #include "platform/core/fields.hpp"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace vel {
+
+// A scene-file value as shown in messages: its kind and, shortened, the value ("string \"abc\"").
+std::string describeValue(const nlohmann::json& value);
 
 class IndexedBindContext : public BindContext {
 public:

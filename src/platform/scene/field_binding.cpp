@@ -18,28 +18,8 @@ namespace {
 
 using nlohmann::json;
 
-// A value as shown in messages: its kind and, for scalars, the value.
-std::string describe(const json& value) {
-    auto shortDump = [&] {
-        std::string text = value.dump();
-        if (text.size() > 40) text = text.substr(0, 37) + "...";
-        return text;
-    };
-    switch (value.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "boolean " + value.dump();
-    case json::value_t::string: return "string " + shortDump();
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float: return "number " + shortDump();
-    case json::value_t::array: return "array of " + std::to_string(value.size());
-    case json::value_t::object: return "object " + shortDump();
-    default: return value.type_name();
-    }
-}
-
 [[noreturn]] void expected(BindContext& ctx, std::string_view what, const json& value) {
-    ctx.fail("expected " + std::string(what) + ", got " + describe(value));
+    ctx.fail("expected " + std::string(what) + ", got " + describeValue(value));
     throw std::logic_error("binding context returned from fail");
 }
 
@@ -94,6 +74,32 @@ private:
 };
 
 }  // namespace
+
+std::string describeValue(const json& value) {
+    auto shortDump = [&] {
+        std::string text = value.dump();
+        if (text.size() > 40) text = text.substr(0, 37) + "...";
+        return text;
+    };
+    switch (value.type()) {
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "boolean " + value.dump();
+        case json::value_t::string:
+            return "string " + shortDump();
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+        case json::value_t::number_float:
+            return "number " + shortDump();
+        case json::value_t::array:
+            return "array of " + std::to_string(value.size());
+        case json::value_t::object:
+            return "object " + shortDump();
+        default:
+            return value.type_name();
+    }
+}
 
 namespace fieldbind {
 

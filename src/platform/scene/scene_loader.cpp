@@ -23,28 +23,18 @@ std::string oneLine(std::string text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else out += c;
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
     }
     return out;
 }
 
 [[noreturn]] void fail(const std::string& file, std::string_view where, const std::string& problem) {
     throw SceneError(oneLine(file + ": " + std::string(where) + ": " + problem));
-}
-
-std::string describe(const json& value) {
-    switch (value.type()) {
-    case json::value_t::array: return "array of " + std::to_string(value.size());
-    case json::value_t::object: return "object";
-    case json::value_t::null: return "null";
-    default: {
-        std::string text = value.dump();
-        if (text.size() > 40) text = text.substr(0, 37) + "...";
-        return std::string(value.type_name()) + " " + text;
-    }
-    }
 }
 
 // Parses a scene or prefab file; malformed text names its line and column.
@@ -58,10 +48,13 @@ json parseDocument(std::string_view text, const std::string& file, std::string_v
             // Defensive: a message without a position still gets one.
             std::size_t line = 1, column = 1;
             for (std::size_t i = 0; i + 1 < error.byte && i < text.size(); ++i) {
-                if (text[i] == '\n') ++line, column = 1;
-                else ++column;
+                if (text[i] == '\n')
+                    ++line, column = 1;
+                else
+                    ++column;
             }
-            message = "at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
+            message =
+                "at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
         } else {
             message = message.substr(at);
         }
@@ -91,7 +84,8 @@ std::optional<Vec3> vectorOf(const json& value, float defaultZ) {
     if (!value.is_array() || value.size() < 2 || value.size() > 3) return std::nullopt;
     for (const auto& v : value)
         if (!v.is_number()) return std::nullopt;
-    return Vec3{value[0].get<float>(), value[1].get<float>(), value.size() > 2 ? value[2].get<float>() : defaultZ};
+    return Vec3{value[0].get<float>(), value[1].get<float>(),
+                value.size() > 2 ? value[2].get<float>() : defaultZ};
 }
 
 // Where a piece of scene text comes from: its file, and the root of the prefab instance it
@@ -107,12 +101,14 @@ public:
 
     std::vector<std::unique_ptr<GameObject>> run(const json& document, const FileName& file) {
         if (!document.is_object() || !document.contains("objects"))
-            fail(*file, kFileLevel, "expected {\"objects\": [...]}, got " + describe(document));
+            fail(*file, kFileLevel, "expected {\"objects\": [...]}, got " + describeValue(document));
         checkKeys(document, {"objects"}, *file, kFileLevel, "the scene");
         const json& objects = document["objects"];
-        if (!objects.is_array()) fail(*file, kFileLevel, "\"objects\": expected an array, got " + describe(objects));
+        if (!objects.is_array())
+            fail(*file, kFileLevel, "\"objects\": expected an array, got " + describeValue(objects));
         for (std::size_t i = 0; i < objects.size(); ++i)
-            buildObject(objects[i], nullptr, Source{file, nullptr}, "objects[" + std::to_string(i) + "]", nullptr);
+            buildObject(objects[i], nullptr, Source{file, nullptr}, "objects[" + std::to_string(i) + "]",
+                        nullptr);
         bindFields();
         return std::move(roots_);
     }
@@ -142,7 +138,8 @@ private:
             GameObject* object = target(path);
             if (value.contains("component")) {
                 const json& name = value["component"];
-                if (!name.is_string()) stop("\"component\": expected a type name, got " + describe(name));
+                if (!name.is_string())
+                    stop("\"component\": expected a type name, got " + describeValue(name));
                 const auto& wanted = name.get_ref<const std::string&>();
                 for (const auto& c : object->components()) {
                     if (c->typeName() != wanted) continue;
@@ -168,7 +165,7 @@ private:
 
         const std::string& refPath(const json& value) {
             if (!value.is_object() || !value.contains("ref") || !value["ref"].is_string())
-                stop("expected a reference {\"ref\": \"path\"} or null, got " + describe(value));
+                stop("expected a reference {\"ref\": \"path\"} or null, got " + describeValue(value));
             for (const auto& item : value.items())
                 if (item.key() != "ref" && item.key() != "component")
                     stop("unknown key \"" + item.key() + "\" in a reference");
@@ -229,7 +226,8 @@ private:
             }
             if (count > 1) {
                 problem = "\"" + written + "\" is ambiguous: " + std::to_string(count) + " objects named \"" +
-                          std::string(name) + "\" " + (at ? "under \"" + at->path() + "\"" : "at the scene root");
+                          std::string(name) + "\" " +
+                          (at ? "under \"" + at->path() + "\"" : "at the scene root");
                 return nullptr;
             }
             at = match;
@@ -257,12 +255,13 @@ private:
     GameObject& buildObject(const json& spec, GameObject* parent, Source source, const std::string& where,
                             const std::string* name) {
         const std::string& file = *source.file;
-        if (!spec.is_object()) fail(file, where, "expected an object, got " + describe(spec));
+        if (!spec.is_object()) fail(file, where, "expected an object, got " + describeValue(spec));
         if (spec.contains("prefab")) return buildInstance(spec, parent, source, where, name);
         if (!name) {
             if (!spec.contains("name")) fail(file, where, "object without \"name\"");
             const json& written = spec["name"];
-            if (!written.is_string()) fail(file, where, "\"name\": expected a string, got " + describe(written));
+            if (!written.is_string())
+                fail(file, where, "\"name\": expected a string, got " + describeValue(written));
             name = &written.get_ref<const std::string&>();
         }
         GameObject& object = makeObject(*name, parent);
@@ -279,22 +278,22 @@ private:
         return object;
     }
 
-    GameObject& buildInstance(const json& spec, GameObject* parent, const Source& source, const std::string& where,
-                              const std::string* name) {
+    GameObject& buildInstance(const json& spec, GameObject* parent, const Source& source,
+                              const std::string& where, const std::string* name) {
         const std::string& file = *source.file;
         const json& prefabName = spec["prefab"];
         if (!prefabName.is_string() || !SceneLoader::validName(prefabName.get_ref<const std::string&>()))
-            fail(file, where, "\"prefab\": expected a prefab name, got " + describe(prefabName));
+            fail(file, where, "\"prefab\": expected a prefab name, got " + describeValue(prefabName));
         const auto& prefab = prefabName.get_ref<const std::string&>();
         if (!name && spec.contains("name")) {
             if (!spec["name"].is_string())
-                fail(file, where, "\"name\": expected a string, got " + describe(spec["name"]));
+                fail(file, where, "\"name\": expected a string, got " + describeValue(spec["name"]));
             name = &spec["name"].get_ref<const std::string&>();
         }
         std::string whereNamed = name ? (parent ? parent->path() + "/" : std::string()) + *name : where;
         checkKeys(spec,
-                  {"prefab", "name", "tag", "active", "position", "rotation", "scale", "components", "children",
-                   "overrides"},
+                  {"prefab", "name", "tag", "active", "position", "rotation", "scale", "components",
+                   "children", "overrides"},
                   file, whereNamed, "a prefab instance");
 
         for (const auto& open : expanding_) {
@@ -325,10 +324,12 @@ private:
         return root;
     }
 
-    void applyOverrides(GameObject& root, const json& overrides, const Source& source, const std::string& prefab) {
+    void applyOverrides(GameObject& root, const json& overrides, const Source& source,
+                        const std::string& prefab) {
         const std::string& file = *source.file;
         if (!overrides.is_object())
-            fail(file, root.path(), "\"overrides\": expected an object {\"path\": {...}}, got " + describe(overrides));
+            fail(file, root.path(),
+                 "\"overrides\": expected an object {\"path\": {...}}, got " + describeValue(overrides));
         for (const auto& item : overrides.items()) {
             GameObject* target = &root;
             if (item.key() != ".") {
@@ -338,7 +339,7 @@ private:
             }
             const json& changes = item.value();
             if (!changes.is_object())
-                fail(file, target->path(), "override: expected an object, got " + describe(changes));
+                fail(file, target->path(), "override: expected an object, got " + describeValue(changes));
             checkKeys(changes, {"tag", "active", "position", "rotation", "scale", "components"}, file,
                       target->path(), "an override");
             applyObjectKeys(*target, changes, file);
@@ -346,7 +347,8 @@ private:
             const json& components = changes["components"];
             if (!components.is_object())
                 fail(file, target->path(),
-                     "override \"components\": expected an object {\"Type\": {...}}, got " + describe(components));
+                     "override \"components\": expected an object {\"Type\": {...}}, got " +
+                         describeValue(components));
             for (const auto& entry : components.items()) {
                 Component* component = nullptr;
                 for (const auto& c : target->components())
@@ -357,8 +359,8 @@ private:
                 if (!component) fail(file, target->path(), "override: no " + entry.key() + " to change");
                 const json& values = entry.value();
                 if (!values.is_object())
-                    fail(file, target->path(), "override of " + entry.key() + ": expected an object, got " +
-                                                   describe(values));
+                    fail(file, target->path(),
+                         "override of " + entry.key() + ": expected an object, got " + describeValue(values));
                 applyEnabled(*component, values, file);
                 bindings_.push_back({component, &values, source});
             }
@@ -368,17 +370,20 @@ private:
     static void applyObjectKeys(GameObject& object, const json& spec, const std::string& file) {
         auto where = [&] { return object.path(); };
         if (auto it = spec.find("tag"); it != spec.end()) {
-            if (!it->is_string()) fail(file, where(), "\"tag\": expected a string, got " + describe(*it));
+            if (!it->is_string())
+                fail(file, where(), "\"tag\": expected a string, got " + describeValue(*it));
             object.setTag(it->get<std::string>());
         }
         if (auto it = spec.find("active"); it != spec.end()) {
-            if (!it->is_boolean()) fail(file, where(), "\"active\": expected true or false, got " + describe(*it));
+            if (!it->is_boolean())
+                fail(file, where(), "\"active\": expected true or false, got " + describeValue(*it));
             object.setActive(it->get<bool>());
         }
         Transform& t = object.transform();
         if (auto it = spec.find("position"); it != spec.end()) {
             auto v = vectorOf(*it, 0.0f);
-            if (!v) fail(file, where(), "\"position\": expected [x, y] or [x, y, z], got " + describe(*it));
+            if (!v)
+                fail(file, where(), "\"position\": expected [x, y] or [x, y, z], got " + describeValue(*it));
             t.setLocalPosition(*v);
         }
         if (auto it = spec.find("rotation"); it != spec.end()) {
@@ -386,7 +391,9 @@ private:
                 t.setLocalEuler({0, 0, it->get<float>()});
             } else {
                 auto v = it->is_array() && it->size() == 3 ? vectorOf(*it, 0.0f) : std::nullopt;
-                if (!v) fail(file, where(), "\"rotation\": expected degrees or [x, y, z], got " + describe(*it));
+                if (!v)
+                    fail(file, where(),
+                         "\"rotation\": expected degrees or [x, y, z], got " + describeValue(*it));
                 t.setLocalEuler(*v);
             }
         }
@@ -396,7 +403,9 @@ private:
                 t.setLocalScale({s, s, 1});
             } else {
                 auto v = vectorOf(*it, 1.0f);
-                if (!v) fail(file, where(), "\"scale\": expected a number, [x, y] or [x, y, z], got " + describe(*it));
+                if (!v)
+                    fail(file, where(),
+                         "\"scale\": expected a number, [x, y] or [x, y, z], got " + describeValue(*it));
                 t.setLocalScale(*v);
             }
         }
@@ -406,9 +415,9 @@ private:
         auto it = values.find("enabled");
         if (it == values.end()) return;
         if (!it->is_boolean())
-            fail(file, component.gameObject().path(), std::string(component.typeName()) +
-                                                          " \"enabled\": expected true or false, got " +
-                                                          describe(*it));
+            fail(file, component.gameObject().path(),
+                 std::string(component.typeName()) + " \"enabled\": expected true or false, got " +
+                     describeValue(*it));
         component.setEnabled(it->get<bool>());
     }
 
@@ -416,14 +425,18 @@ private:
         auto it = spec.find("components");
         if (it == spec.end()) return;
         const std::string& file = *source.file;
-        if (!it->is_array()) fail(file, object.path(), "\"components\": expected an array, got " + describe(*it));
+        if (!it->is_array())
+            fail(file, object.path(), "\"components\": expected an array, got " + describeValue(*it));
         for (std::size_t i = 0; i < it->size(); ++i) {
             const json& entry = (*it)[i];
             std::string which = "components[" + std::to_string(i) + "]";
-            if (!entry.is_object()) fail(file, object.path(), which + ": expected an object, got " + describe(entry));
+            if (!entry.is_object())
+                fail(file, object.path(), which + ": expected an object, got " + describeValue(entry));
             auto type = entry.find("type");
             if (type == entry.end()) fail(file, object.path(), which + ": component without \"type\"");
-            if (!type->is_string()) fail(file, object.path(), which + ": \"type\": expected a string, got " + describe(*type));
+            if (!type->is_string())
+                fail(file, object.path(),
+                     which + ": \"type\": expected a string, got " + describeValue(*type));
             const auto& typeName = type->get_ref<const std::string&>();
             auto component = engine_.components().create(typeName);
             if (!component) fail(file, object.path(), "unknown component type \"" + typeName + "\"");
@@ -438,7 +451,7 @@ private:
         auto it = spec.find("children");
         if (it == spec.end()) return;
         if (!it->is_array())
-            fail(*source.file, object.path(), "\"children\": expected an array, got " + describe(*it));
+            fail(*source.file, object.path(), "\"children\": expected an array, got " + describeValue(*it));
         for (std::size_t i = 0; i < it->size(); ++i)
             buildObject((*it)[i], &object, source, childWhere(object, i), nullptr);
     }
