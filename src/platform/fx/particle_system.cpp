@@ -107,8 +107,9 @@ void ParticleSystem::emitSpan(float from, float to, bool cycleEnds) {
         spawn(i < burstCounts.size() ? burstCounts[i] : 0);
     }
     if (rateOverTime > 0 && to > from) {
-        rateCarry_ += rateOverTime * (to - from);
-        int whole = static_cast<int>(rateCarry_);
+        // Never owe more than the system can hold (a huge rate must not overflow the count).
+        rateCarry_ = std::min(rateCarry_ + rateOverTime * (to - from), static_cast<float>(maxParticles) + 1.0f);
+        int whole = static_cast<int>(std::max(rateCarry_, 0.0f));
         rateCarry_ -= static_cast<float>(whole);
         spawn(whole);
     }
