@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -172,6 +173,23 @@ TEST(SoundSource, MissingClipPlaysNothing) {
             EXPECT_FALSE(empty.isPlaying());
         }
     }
+}
+
+TEST(AudioSystem, ChannelsAreOnePerHolderAndGrowOnDemand) {
+    Rig rig(AudioMode::silent);
+    std::vector<int> taken;
+    for (int i = 0; i < 20; ++i) taken.push_back(rig.audio->acquireChannel());
+    std::vector<int> sorted = taken;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a channel given twice";
+    EXPECT_GE(sorted.front(), 0);
+    rig.audio->releaseChannel(taken[3]);
+    rig.audio->releaseChannel(taken[3]);  // twice is harmless
+    EXPECT_EQ(rig.audio->acquireChannel(), taken[3]);
+    EXPECT_NE(rig.audio->acquireChannel(), taken[3]);
+
+    Rig off(AudioMode::off);
+    EXPECT_EQ(off.audio->acquireChannel(), -1);
 }
 
 TEST(SoundSource, ClipFieldStaysInsideTheAssetsFolder) {
