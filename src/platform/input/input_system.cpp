@@ -181,16 +181,10 @@ void InputSystem::routePress() {
 void InputSystem::routeDrag() {
     Vec2 world = pointerWorld();
     if (!dragging_ && (world - pressWorld_).length() > kDragThreshold) {
+        // A scroll view or scroll bar takes over from the press point (the content stays under
+        // the finger); the press no longer clicks.
         dragging_ = true;
-        // A scroll view or scroll bar takes over: the press no longer clicks.
-        if (ScrollRect* scroll = dragScroll_.get()) {
-            clickCancelled_ = true;
-            scroll->beginDrag(world);
-        }
-        if (Scrollbar* bar = dragBar_.get()) {
-            clickCancelled_ = true;
-            bar->beginDrag(world);
-        }
+        if (dragScroll_ || dragBar_) clickCancelled_ = true;
     }
     if (dragging_) {
         if (ScrollRect* scroll = dragScroll_.get()) scroll->dragTo(world);
