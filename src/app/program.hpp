@@ -1,6 +1,34 @@
 #pragma once
+// The program: command line, wiring of the engine, its systems and services, and the frame loop.
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
 
 namespace vel::app {
+
+struct ProgramOptions {
+    std::string scene;             // empty: the setting "firstScene", else "MainScene"
+    bool headless = false;
+    bool autoplay = false;
+    long long frames = 0;          // 0: no limit
+    std::string screenshot;        // PNG of the last frame
+    std::string prefs, pictures, assets, settings;  // empty: defaults
+    std::optional<unsigned> seed;
+    std::string logLevel = "warn";
+    int width = 1920, height = 1080;  // headless surface / first window size
+};
+
+// Parses the command line. Returns an exit status when the program should stop now (--help,
+// --version, a bad option), having printed what to print; nullopt to run.
+std::optional<int> parseCommandLine(int argc, char** argv, ProgramOptions& options, std::ostream& out,
+                                    std::ostream& err);
+
+// Runs the game with parsed options; returns the exit status.
+int run(const ProgramOptions& options);
+
 // Parses the command line and runs the game; returns the process exit status.
 int runProgram(int argc, char** argv);
+
 }  // namespace vel::app

@@ -3,8 +3,10 @@
 #include "platform/render/render_canvas.hpp"
 
 #include "platform/fx/particle_system.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/system/log.hpp"
+#include "platform/ui/widgets.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -484,7 +486,103 @@ void RenderSystem::drawMaskedRun(std::size_t begin, std::size_t end) {
     SDL_RenderCopy(renderer_, upload, &area, &area);
 }
 
-void RenderSystem::drawUi() {}
+bool RenderSystem::rectQuad(const Picture& picture, const WorldRect& rect, Color tint, float scale, float uEnd,
+                            Quad& out) {
+    const PictureCache::Entry* entry = pictures_->get(picture);
+    if (!entry) return false;
+    // corners(): bottom left, bottom right, top right, top left; quads run from the top left.
+    auto c = rect.corners();
+    Vec2 centre = rect.center();
+    const Vec2 order[4] = {c[3], c[2], c[1], c[0]};
+    const float us[4] = {0, uEnd, uEnd, 0}, vs[4] = {0, 0, 1, 1};
+    SDL_Color color = toSdl(tint);
+    out.texture = entry->texture;
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = worldToOutput(centre + (order[i] - centre) * scale);
+        out.v[i].position = {p.x, p.y};
+        out.v[i].color = color;
+        out.v[i].tex_coord = {us[i], vs[i]};
+    }
+    return true;
+}
+
+void RenderSystem::drawRect(const Picture& picture, const WorldRect& rect, Color tint, float scale, float uEnd) {
+    if (tint.a <= 0 || picture.empty()) return;
+    Quad quad;
+    if (rectQuad(picture, rect, tint, scale, uEnd, quad)) submit(quad);
+}
+
+void RenderSystem::drawText(const Text& text) {
+    if (text.text.empty() || text.color.a <= 0) return;
+    WorldRect rect = text.rectWorld();
+    int pixelHeight = static_cast<int>(std::lround(text.fontSize * viewport_.scale * text.transform().lossyScale().y));
+    const TextCache::Line* line = texts_->line(text.text, pixelHeight);
+    if (!line) return;
+    auto c = rect.corners();
+    Vec2 bl = worldToOutput(c[0]), tr = worldToOutput(c[2]);
+    float left = std::min(bl.x, tr.x), right = std::max(bl.x, tr.x);
+    float top = std::min(bl.y, tr.y), bottom = std::max(bl.y, tr.y);
+    float w = static_cast<float>(line->width), h = static_cast<float>(line->height);
+    float x = text.alignment == TextAlign::left    ? left
+              : text.alignment == TextAlign::right ? right - w
+                                                   : (left + right - w) / 2;
+    SDL_FRect dst{x, (top + bottom - h) / 2, w, h};
+    Color k = text.color.clamped();
+    SDL_SetTextureColorMod(line->texture, static_cast<Uint8>(k.r * 255 + 0.5f), static_cast<Uint8>(k.g * 255 + 0.5f),
+                           static_cast<Uint8>(k.b * 255 + 0.5f));
+    SDL_SetTextureAlphaMod(line->texture, static_cast<Uint8>(k.a * 255 + 0.5f));
+    SDL_RenderCopyF(renderer_, line->texture, nullptr, &dst);
+}
+
+void RenderSystem::drawUiObject(GameObject& object, const SDL_Rect& design) {
+    if (!object.activeSelf()) return;
+    bool clipped = false;
+    for (const auto& component : object.components()) {
+        if (!component->enabled()) continue;
+        auto* element = dynamic_cast<UiElement*>(component.get());
+        if (!element) continue;
+        if (!clipped) {
+            // Scroll views clip what lies under their viewports.
+            SDL_Rect clip = design;
+            for (const WorldRect& r : clipRectsFor(object)) {
+                auto c = r.corners();
+                SDL_FRect box{};
+                bool any = false;
+                for (Vec2 corner : c) {
+                    Vec2 p = worldToOutput(corner);
+                    grow(box, {p.x, p.y, 0, 0}, any);
+                }
+                clip = intersect(clip, {static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)),
+                                        static_cast<int>(std::lround(box.w)), static_cast<int>(std::lround(box.h))});
+            }
+            if (clip.w <= 0 || clip.h <= 0) return;
+            setClip(&clip);
+            clipped = true;
+        }
+        if (auto* image = dynamic_cast<Image*>(element)) {
+            drawRect(image->picture, image->rectWorld(), image->drawColor(), image->drawScale(), 1);
+        } else if (auto* text = dynamic_cast<Text*>(element)) {
+            drawText(*text);
+        } else if (auto* slider = dynamic_cast<Slider*>(element)) {
+            drawRect(slider->background, slider->rectWorld(), {1, 1, 1, 1}, 1, 1);
+            float fraction = slider->fillFraction();
+            // The fill picture is cut at the value, not squeezed.
+            if (fraction > 0) drawRect(slider->fill, slider->fillRectWorld(), slider->fillColor, 1, fraction);
+        } else if (auto* bar = dynamic_cast<Scrollbar*>(element)) {
+            drawRect(bar->track, bar->rectWorld(), bar->color, 1, 1);
+            drawRect(bar->handle, bar->handleRectWorld(), bar->color, 1, 1);
+        }
+    }
+    for (const auto& child : object.children()) drawUiObject(*child, design);
+    if (clipped) setClip(&design);
+}
+
+void RenderSystem::drawUi() {
+    SDL_Rect design{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
+    for (const auto& root : engine_.roots()) drawUiObject(*root, design);
+    for (const auto& root : engine_.keptRoots()) drawUiObject(*root, design);
+    setClip(&design);
+}
 
 // Overlays and aids -------------------------------------------------------------------------
 
@@ -548,6 +646,50 @@ void RenderSystem::drawAids() {
             break;
         }
     }
+    // Colliders of live objects, with their objects' names.
+    float k = canvas_->outputPerWindow();
+    Color lineInk{0.2f, 1, 0.4f, 1};
+    auto toWindow = [&](b2Vec2 w) { return canvas_->fromWorld({w.x, w.y}); };
+    std::function<void(GameObject&)> visit = [&](GameObject& object) {
+        if (!object.activeSelf()) return;
+        bool named = false;
+        for (const auto& component : object.components()) {
+            auto* collider = dynamic_cast<Collider*>(component.get());
+            if (!collider || !collider->isActiveAndEnabled()) continue;
+            const b2Shape* shape = collider->worldShape();
+            if (!shape) continue;
+            Vec2 labelAt;
+            if (shape->GetType() == b2Shape::e_polygon) {
+                auto* polygon = static_cast<const b2PolygonShape*>(shape);
+                for (int i = 0; i < polygon->m_count; ++i)
+                    canvas_->drawLine(toWindow(polygon->m_vertices[i]),
+                                      toWindow(polygon->m_vertices[(i + 1) % polygon->m_count]), lineInk, 1.5f);
+                labelAt = toWindow(polygon->m_centroid);
+            } else if (shape->GetType() == b2Shape::e_circle) {
+                auto* circle = static_cast<const b2CircleShape*>(shape);
+                constexpr int kSides = 32;
+                for (int i = 0; i < kSides; ++i) {
+                    float a0 = 6.2831853f * i / kSides, a1 = 6.2831853f * (i + 1) / kSides;
+                    b2Vec2 p0{circle->m_p.x + circle->m_radius * std::cos(a0), circle->m_p.y + circle->m_radius * std::sin(a0)};
+                    b2Vec2 p1{circle->m_p.x + circle->m_radius * std::cos(a1), circle->m_p.y + circle->m_radius * std::sin(a1)};
+                    canvas_->drawLine(toWindow(p0), toWindow(p1), lineInk, 1.5f);
+                }
+                labelAt = toWindow(circle->m_p);
+            } else {
+                continue;
+            }
+            if (!named) {
+                named = true;
+                canvas_->drawText(object.name(), {labelAt.x - 20, labelAt.y - textHeight / 2}, textHeight * 0.8f,
+                                  lineInk);
+            }
+        }
+        for (const auto& child : object.children()) visit(*child);
+    };
+    for (const auto& root : engine_.roots()) visit(*root);
+    for (const auto& root : engine_.keptRoots()) visit(*root);
+    (void)k;
+
     for (const Painter& painter : aidPainters_) {
         try {
             painter(*canvas_);

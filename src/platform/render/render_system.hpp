@@ -28,6 +28,8 @@ namespace vel {
 class SpriteRenderer;
 class SpriteMask;
 class ParticleSystem;
+class Text;
+struct WorldRect;
 
 class RenderError : public std::runtime_error {
 public:
@@ -138,6 +140,10 @@ private:
                  bool asMask = false, float cutoff = 0);
     void submit(const Quad& quad);
     void drawUi();
+    void drawUiObject(GameObject& object, const SDL_Rect& design);
+    bool rectQuad(const Picture& picture, const WorldRect& rect, Color tint, float scale, float uEnd, Quad& out);
+    void drawRect(const Picture& picture, const WorldRect& rect, Color tint, float scale, float uEnd);
+    void drawText(const Text& text);
     void drawOverlays();
     void drawAids();
     void snapshot();

@@ -1,0 +1,13 @@
+#pragma once
+// The seams between the program and the game code.
+
+#include "app/autoplay.hpp"
+#include "platform/core/engine.hpp"
+
+#include <memory>
+
+// Registers every game component class (menus, level controller, stations, ads...).
+void registerGameComponents(vel::ComponentRegistry& registry);
+
+// The self-playing player for the loaded scene, or null when the game offers none.
+std::unique_ptr<vel::app::Autoplay> makeAutoplayer(vel::Engine& engine, vel::app::AutoplayReport& report);

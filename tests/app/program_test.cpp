@@ -1,0 +1,147 @@
+// Runs the built program as a player would start it.
+
+#include "platform/system/image.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string output;  // stdout and stderr together
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+};
+
+Outcome runProgram(const std::string& arguments, const std::string& environment = "") {
+    std::string command = environment + " " + VELVETINA_BINARY + " " + arguments + " 2>&1";
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return outcome;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) outcome.output.append(buffer, n);
+    int raw = pclose(pipe);
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return outcome;
+}
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        dir = fs::path(VELVETINA_TEST_TMP) / ("program-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "assets/scenes");
+        fs::create_directories(dir / "home");
+        write("assets/white.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ffffff"/></svg>)");
+        write("assets/scenes/Square.json",
+              R"({"objects": [{"name": "square", "scale": [2, 1],
+                   "components": [{"type": "SpriteRenderer", "sprite": "white.svg", "color": [1, 0, 0, 1]}]}]})");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void write(const std::string& relative, const std::string& text) {
+        fs::create_directories((dir / relative).parent_path());
+        std::ofstream(dir / relative) << text;
+    }
+    // Private home, prefs and pictures so a test never touches the real ones.
+    std::string common() const {
+        return "--assets " + (dir / "assets").string() + " --prefs " + (dir / "prefs.json").string() +
+               " --pictures " + (dir / "pictures").string() + " --settings " + (dir / "settings.json").string();
+    }
+    std::string env() const { return "HOME=" + (dir / "home").string() + " XDG_CONFIG_HOME= XDG_DATA_HOME="; }
+
+    fs::path dir;
+};
+
+TEST_F(Program, HelpAndVersion) {
+    Outcome help = runProgram("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--scene", "--headless", "--autoplay", "--frames", "--screenshot", "--prefs",
+                               "--pictures", "--assets", "--settings", "--seed", "--log-level"})
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+
+    Outcome version = runProgram("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, std::string("velvetina ") + VELVETINA_VERSION + "\n");
+
+    Outcome bad = runProgram("--frames 0");
+    EXPECT_NE(bad.status, 0);
+    EXPECT_EQ(bad.lines().size(), 1u) << bad.output;
+}
+
+TEST_F(Program, BrokenSceneOrSettingsEndWithOneLineNamingTheProblem) {
+    write("assets/scenes/Broken.json",
+          R"({"objects": [{"name": "shelf", "children": [{"name": "towel",
+               "components": [{"type": "SpriteRenderer", "maskMode": "sideways"}]}]}]})");
+    Outcome scene = runProgram(common() + " --headless --frames 2 --scene Broken", env());
+    EXPECT_NE(scene.status, 0);
+    ASSERT_EQ(scene.lines().size(), 1u) << scene.output;
+    for (const char* part : {"Broken.json", "shelf/towel", "sideways"})
+        EXPECT_NE(scene.output.find(part), std::string::npos) << part << " in " << scene.output;
+
+    write("settings.json", "{ \"firstScene\": ");
+    Outcome settings = runProgram(common() + " --headless --frames 2", env());
+    EXPECT_NE(settings.status, 0);
+    ASSERT_EQ(settings.lines().size(), 1u) << settings.output;
+    EXPECT_NE(settings.output.find("settings.json"), std::string::npos) << settings.output;
+
+    Outcome missing = runProgram(common() + " --headless --frames 2 --scene Nowhere", env());
+    EXPECT_NE(missing.status, 0);
+    EXPECT_EQ(missing.lines().size(), 1u) << missing.output;
+}
+
+TEST_F(Program, HeadlessScreenshotOfTheFirstSceneFromSettings) {
+    write("settings.json", R"({"firstScene": "Square"})");
+    fs::path shot = dir / "shot.png";
+    Outcome run = runProgram(common() + " --headless --frames 3 --size 192x108 --screenshot " + shot.string(), env());
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::string error;
+    auto image = vel::loadPng(shot, &error);
+    ASSERT_TRUE(image) << error;
+    ASSERT_EQ(image->width, 192);
+    ASSERT_EQ(image->height, 108);
+    auto pixel = [&](int x, int y) {
+        const auto* p = &image->pixels[(static_cast<std::size_t>(y) * 192 + x) * 3];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(pixel(96, 54), (std::vector<int>{255, 0, 0}));   // the 2x1 unit square is 20x10 pixels
+    EXPECT_EQ(pixel(105, 54), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(pixel(108, 54), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(pixel(96, 61), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(Program, AutoplayWithoutAPlayerIsStuck) {
+    Outcome run = runProgram(common() + " --headless --autoplay --scene Square", env());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("autoplay: Square stuck after 0 frames: no self-play available"), std::string::npos)
+        << run.output;
+}
+
+TEST_F(Program, WithoutADisplayRunsTheDemoHeadless) {
+    Outcome run = runProgram(common() + " --scene Square",
+                             "env -u SDL_VIDEODRIVER " + env() + " DISPLAY= WAYLAND_DISPLAY=");
+    auto lines = run.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("no display"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("autoplay: Square stuck"), std::string::npos) << run.output;
+}
+
+}  // namespace
