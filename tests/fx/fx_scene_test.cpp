@@ -2,7 +2,6 @@
 #include "platform/audio/sound_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/fx/animator.hpp"
-#include "platform/fx/asset_paths.hpp"
 #include "platform/fx/fx_components.hpp"
 #include "platform/fx/fx_system.hpp"
 #include "platform/fx/particle_system.hpp"
@@ -27,14 +26,13 @@ TEST(FxScene, ComponentsBindFromSceneFilesAndStartWhenLive) {
     fs::copy_file(fs::path(VELVETINA_ASSETS_DIR) / "audio/chime.ogg", root / "audio/chime.ogg",
                   fs::copy_options::overwrite_existing);
 
-    vel::AssetPaths assets{root};
+    vel::SceneLoader loader(root);
     vel::Engine engine;
-    engine.provide(&assets);
+    engine.provide(&loader);  // without an AssetPaths service, clips and sounds come from the loader's folder
     engine.addSystem(std::make_unique<vel::FxSystem>(engine));
     engine.addSystem(std::make_unique<vel::AudioSystem>(engine, vel::AudioMode::silent));
     vel::registerFxAndAudio(engine.components());
 
-    vel::SceneLoader loader(root);
     engine.addRoots(loader.buildFromText(engine, R"({"objects": [
         {"name": "burst", "position": [1, 2], "components": [
             {"type": "ParticleSystem", "picture": "sprites/fx/star.svg", "duration": 0, "burstCount": 7,

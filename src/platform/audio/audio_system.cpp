@@ -119,9 +119,7 @@ const AudioSystem::Decoded& AudioSystem::decode(const AudioClip& clip) {
     auto [it, fresh] = clips_.try_emplace(clip.path);
     Decoded& decoded = it->second;
     if (!fresh) return decoded;
-    const AssetPaths* assets = engine_.service<AssetPaths>();
-    AssetPaths fallback;
-    std::filesystem::path file = (assets ? assets : &fallback)->resolve(clip.path);
+    std::filesystem::path file = assetPathsOf(engine_).resolve(clip.path);
     std::error_code error;
     if (clip.path.empty() || !std::filesystem::is_regular_file(file, error)) {
         log::warn("sound {} not found; it plays nothing", file.string());

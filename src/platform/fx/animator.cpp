@@ -37,13 +37,11 @@ void Animator::loadClips() {
     loadedOnce_ = true;
     loadedFrom_ = clips;
     loaded_.clear();
-    const AssetPaths* assets = engine().service<AssetPaths>();
-    AssetPaths fallback;
-    if (!assets) assets = &fallback;
+    const AssetPaths assets = assetPathsOf(engine());
     FxSystem* fx = engine().system<FxSystem>();
     for (const std::string& entry : clips) {
         if (entry.empty()) continue;
-        auto file = assets->resolve(clipAssetPath(entry));
+        auto file = assets.resolve(clipAssetPath(entry));
         auto clip = fx ? fx->clip(file) : loadClipLogged(file);
         if (clip) loaded_.push_back(std::move(clip));
     }

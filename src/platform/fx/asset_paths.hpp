@@ -7,11 +7,17 @@
 
 namespace vel {
 
+class Engine;
+
 struct AssetPaths {
     std::filesystem::path root = "assets";
 
     // `relative` ("audio/chime.ogg") under the root.
     std::filesystem::path resolve(std::string_view relative) const { return root / std::filesystem::path(relative); }
 };
+
+// The engine's assets folder: the AssetPaths service; without one, the scene loader's folder
+// (when the loader is offered as a service); else "assets".
+AssetPaths assetPathsOf(const Engine& engine);
 
 }  // namespace vel
