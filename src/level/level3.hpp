@@ -1,0 +1,184 @@
+#pragma once
+// The salon level controller: one per level scene ("level0" to "level5"). It owns the level's
+// shared feedback (progress meter, bursts, chime, rays, hand indicator), the start of a level,
+// the salon conventions every station follows, the grid highlight, the level-up banner, the
+// photo and the navigation buttons.
+//
+// Station handlers are members too. Each station file declares its fields and methods in its
+// own marked section below and defines the methods in src/stations/<family>/<station>.cpp.
+// Station sequences are started by name (startSequence("soapBlink")), so a station section is
+// complete on its own.
+
+#include "platform/audio/sound_source.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/fx/particle_system.hpp"
+#include "platform/render/picture.hpp"
+#include "platform/tween/easing.hpp"
+#include "platform/ui/widgets.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class level3DragTool;
+
+class level3 : public vel::Behaviour {
+    VEL_COMPONENT(level3)
+public:
+    ~level3() override;
+
+    static level3* Instance() { return instance; }
+
+    // ---- core and shared fields ---------------------------------------------------------
+    VEL_FIELD(vel::Ref<vel::GameObject>, FingerEffect);
+    VEL_FIELD(vel::Ref<vel::SoundSource>, clickSound);
+    VEL_FIELD(vel::Ref<vel::SoundSource>, completion);
+    VEL_FIELD(vel::Ref<vel::SoundSource>, rubSound);
+    VEL_FIELD(std::vector<vel::Ref<vel::ParticleSystem>>, explosion);
+    VEL_FIELD(float, fillValue, 0.0f);
+    VEL_FIELD(vel::Ref<vel::Slider>, statusSlider);
+    VEL_FIELD(vel::Ref<vel::GameObject>, handIndi);
+    VEL_FIELD(vel::Color, cl);
+    VEL_FIELD(vel::Ref<vel::GameObject>, headCollider);
+    VEL_FIELD(vel::Ref<vel::GameObject>, group1);
+    VEL_FIELD(vel::Ref<vel::GameObject>, group2);
+    VEL_FIELD(vel::Ref<vel::GameObject>, eyeBlink2);
+    VEL_FIELD(int, MaskCounter, 0);
+    VEL_FIELD(vel::Ref<vel::GameObject>, rays);
+    VEL_FIELD(vel::Ref<vel::ParticleSystem>, clickEffect);
+    VEL_FIELD(vel::Ref<vel::GameObject>, circle2);
+    VEL_FIELD(int, current, 0);
+    VEL_FIELD(vel::Ref<vel::GameObject>, table);
+    VEL_FIELD(vel::Ref<vel::GameObject>, table1);
+    VEL_FIELD(vel::Ref<vel::GameObject>, table2);
+    VEL_FIELD(vel::Ref<vel::GameObject>, tableF);
+    VEL_FIELD(std::vector<vel::Ref<vel::GameObject>>, btnsR);
+    VEL_FIELD(vel::Picture, btnSprite);
+    VEL_FIELD(vel::Picture, btnSpriteClick);
+    VEL_FIELD(vel::Ref<vel::Scrollbar>, sb);
+    VEL_FIELD(vel::Ref<vel::Scrollbar>, sb3);
+    VEL_FIELD(vel::Ref<vel::GameObject>, levelUp);
+    VEL_FIELD(vel::Ref<vel::SoundSource>, levelUpSound);
+    VEL_FIELD(vel::Ref<vel::ParticleSystem>, levelUpParticle);
+    VEL_FIELD(vel::Ref<vel::GameObject>, cameraBtn);
+    VEL_FIELD(vel::Ref<vel::SoundSource>, CaptureSound);
+    VEL_FIELD(vel::Ref<vel::GameObject>, flash);
+    VEL_FIELD(bool, isSteamerWorking, false);
+    VEL_FIELD(bool, isMaskTurn, false);
+
+    // Photos saved by this controller (the photo sequence ran to its end).
+    int photosTaken = 0;
+
+    // ---- engine callbacks -----------------------------------------------------------------
+    void start() override;
+    void update() override;
+
+    // ---- buttons ----------------------------------------------------------------------------
+    void CaptureScreenShot();
+    void replay();
+    void nextlevel(std::string_view levelName);
+    void GoToNextLeve(std::string_view levelName);
+    void GoToSelection();
+    VEL_OPERATION(CaptureScreenShot);
+    VEL_OPERATION(replay);
+    VEL_OPERATION(nextlevel);
+    VEL_OPERATION(GoToNextLeve);
+    VEL_OPERATION(GoToSelection);
+
+    // ---- scroll callbacks (value tweens) -------------------------------------------------
+    void tweenOnUpdateCallBack1(float newValue);
+    void tweenOnUpdateCallBack2(float newValue);
+    VEL_OPERATION(tweenOnUpdateCallBack1);
+    VEL_OPERATION(tweenOnUpdateCallBack2);
+
+    // ---- level sequences --------------------------------------------------------------------
+    vel::Routine adLoad();
+    vel::Routine groupCome1();
+    vel::Routine groupCome2();
+    vel::Routine levelUpCall();
+    vel::Routine TakeScreenshotAndSave();
+    vel::Routine Reactive();
+    VEL_SEQUENCE(adLoad);
+    VEL_SEQUENCE(groupCome1);
+    VEL_SEQUENCE(groupCome2);
+    VEL_SEQUENCE(levelUpCall);
+    VEL_SEQUENCE(TakeScreenshotAndSave);
+    VEL_SEQUENCE(Reactive);
+
+    // ---- grid highlight -------------------------------------------------------------------
+    void IncreaseSize(vel::GameObject& obj, vel::GameObject& parent);
+    void IncreaseSize2(vel::GameObject& obj, vel::GameObject& parent);
+
+    // ---- salon conventions (src/level/salon.cpp) ------------------------------------------
+    // Activates the progress meter's object.
+    void showMeter();
+    // One rub step: fillValue += (1 - fillValue) * k, meter = fillValue; true when complete.
+    bool rubFill(float k);
+    // The sensor first touched `patch` of a layer whose patch layer is child 0 of `layer`.
+    // True when the step completes (then every patch of the layer is shown).
+    bool patchFill(vel::GameObject& patch, vel::GameObject& layer);
+    // Meter to 0, fillValue to 0, meter hidden.
+    void resetAndHideMeter();
+    // A burst, the optional voice and the chime; stops the working sound and particles.
+    void completionFeedback(bool withVoice, vel::SoundSource* workingSound = nullptr,
+                            vel::ParticleSystem* workingParticle = nullptr);
+    // Collider(s) off, pulse off, isStop set.
+    void retireTool(vel::GameObject& tool, vel::GameObject* sensor = nullptr);
+    // Local move tween home (or to `target`), no loop.
+    void sendHome(vel::GameObject& tool, vel::Ease ease, float time, vel::Vec3 target = {0, 0, 0});
+    // Parks the rays far away (local position `pos`).
+    void hideRays(vel::Vec3 pos = {100, 0, 0});
+    // Makes `tool` usable: collider on, pulse on, isStop clear, rays under its slot.
+    void offerTool(vel::GameObject& tool, bool resetCounter = true);
+    // Hand shown at target's world position + (0, dy, 0), rotated `angle` degrees.
+    void showHand(vel::GameObject& target, float dy = 0.6f, float angle = -16.0f);
+    void hideHand();
+    // Starts a station sequence declared by name; logs when no station declares it.
+    void startStation(std::string_view sequence);
+
+    // ===================================================================================
+    // Station sections. Each station file adds its fields and method declarations to its
+    // own section only.
+    // ===================================================================================
+
+    // ---- spa: teeth cleaning (src/stations/spa/teeth.cpp) ----------------------------------
+
+    // ---- spa: washing and rinsing (src/stations/spa/washing.cpp) ------------------------------
+
+    // ---- spa: towel, dryer and mask (src/stations/spa/towel_mask_dryer.cpp) -----------------
+
+    // ---- spa: oil and steamer (src/stations/spa/oil_steamer.cpp) ----------------------------
+
+    // ---- spa: eyebrow tweezers and nose strip (src/stations/spa/tweezers_strip.cpp) ---------
+
+    // ---- spa: sponge wash and mask-patch rinse (src/stations/spa/sponge.cpp) ----------------
+
+    // ---- nails: cutting and filing (src/stations/nails/cutting_filing.cpp) ------------------
+
+    // ---- nails: polish and decoration (src/stations/nails/polish_decoration.cpp) ------------
+
+    // ---- nails: shape and shadow (src/stations/nails/shape_shadow.cpp) ----------------------
+
+    // ---- nails: makeup (src/stations/nails/makeup.cpp) --------------------------------------
+
+    // ---- hair: cut and comb (src/stations/hair/cut_comb.cpp) --------------------------------
+
+    // ---- hair: style and colour (src/stations/hair/style_colour.cpp) ------------------------
+
+    // ---- hair: dress-up and decoration grids (src/stations/hair/grids.cpp) ------------------
+
+    // ---- hair: accessory dragging (src/stations/hair/accessories.cpp) -----------------------
+
+    // ---- hair: curlers, shine and hair decoration (src/stations/hair/curlers_shine.cpp) -----
+
+    // ---- hair: style table page arrows (src/stations/hair/style_arrows.cpp) -----------------
+
+    // ===================================================================================
+
+private:
+    inline static level3* instance = nullptr;
+
+    vel::Vec3 point{};
+    vel::Vec3 tempSize{};
+    vel::Vec3 tempSize2{};
+};
