@@ -45,6 +45,8 @@ private:
     PhysicsSystem* system_ = nullptr;
     std::uint32_t id_ = 0;
     int proxy_ = -1;
+    b2Vec2 proxyCentre_{0, 0};  // centre of the tight box last given to the broad phase
+    b2AABB bounds_{};           // tight box of the current shape
     bool shapeValid_ = false;
     bool changed_ = false;   // rebuilt since the last contact step
     bool everBuilt_ = false;

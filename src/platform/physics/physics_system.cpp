@@ -65,6 +65,7 @@ void PhysicsSystem::add(Collider& collider) {
 
 void PhysicsSystem::remove(Collider& collider) {
     if (collider.system_ != this) return;
+    stopsDuringDispatch_ = true;
     std::uint32_t id = collider.id_;
     std::vector<Event> ends;
     for (auto it = pairs_.begin(); it != pairs_.end();) {
@@ -86,6 +87,7 @@ void PhysicsSystem::remove(Collider& collider) {
 }
 
 void PhysicsSystem::stateChanged(Collider& collider) {
+    stopsDuringDispatch_ = true;
     if (!collider.liveState() && collider.proxy_ >= 0) {
         broadPhase_.DestroyProxy(collider.proxy_);
         collider.proxy_ = -1;
@@ -109,13 +111,14 @@ void PhysicsSystem::refreshShapes() {
             continue;
         }
         b2AABB box = boundsOf(*c->shape_);
+        c->bounds_ = box;
         if (c->proxy_ < 0) {
             c->proxy_ = broadPhase_.CreateProxy(box, idToUser(c->id_));
             c->changed_ = true;
         } else {
-            b2Vec2 displacement = box.GetCenter() - broadPhase_.GetFatAABB(c->proxy_).GetCenter();
-            broadPhase_.MoveProxy(c->proxy_, box, displacement);
+            broadPhase_.MoveProxy(c->proxy_, box, box.GetCenter() - c->proxyCentre_);
         }
+        c->proxyCentre_ = box.GetCenter();
     }
 }
 
@@ -124,7 +127,9 @@ void PhysicsSystem::AddPair(void* userA, void* userB) {
     Collider* ca = find(a);
     Collider* cb = find(b);
     if (!ca || !cb || ca->owner() == cb->owner()) return;
-    pairs_.try_emplace(pairKey(a, b));
+    if (a > b) std::swap(ca, cb);
+    auto [it, added] = pairs_.try_emplace(pairKey(a, b));
+    if (added) it->second.a = ca, it->second.b = cb;
 }
 
 bool PhysicsSystem::bodyRule(const Collider& a, const Collider& b) {
@@ -141,18 +146,19 @@ void PhysicsSystem::fixedStep() {
     identity.SetIdentity();
     std::vector<Event> events;
     for (auto it = pairs_.begin(); it != pairs_.end();) {
-        auto ia = static_cast<std::uint32_t>(it->first >> 32), ib = static_cast<std::uint32_t>(it->first);
-        Collider* a = find(ia);
-        Collider* b = find(ib);
         Pair& pair = it->second;
-        if (!a || !b || !a->participates() || !b->participates() ||
+        Collider* a = pair.a;
+        Collider* b = pair.b;
+        std::uint32_t ia = a->id_, ib = b->id_;
+        if (!a->participates() || !b->participates() ||
             !broadPhase_.TestOverlap(a->proxy_, b->proxy_)) {
             if (pair.reported) events.push_back({Kind::end, it->first, ia, ib, {pair.reach[0], pair.reach[1]}});
             it = pairs_.erase(it);
             continue;
         }
         if (pair.fresh || a->changed_ || b->changed_) {
-            pair.touching = b2TestOverlap(a->shape_, 0, b->shape_, 0, identity, identity);
+            pair.touching = b2TestOverlap(a->bounds_, b->bounds_) &&
+                            b2TestOverlap(a->shape_, 0, b->shape_, 0, identity, identity);
             pair.fresh = false;
         }
         bool report = pair.touching && bodyRule(*a, *b);
@@ -171,8 +177,9 @@ void PhysicsSystem::fixedStep() {
     }
     for (Collider* c : colliders_) c->changed_ = false;
 
+    stopsDuringDispatch_ = false;
     dispatch(events);
-    sweepStopped();
+    if (stopsDuringDispatch_) sweepStopped();
 }
 
 std::size_t PhysicsSystem::deliver(Kind kind, std::uint32_t self, std::uint32_t other, std::size_t limit) {
@@ -226,10 +233,10 @@ void PhysicsSystem::sweepStopped() {
     for (;;) {
         std::vector<Event> ends;
         for (auto it = pairs_.begin(); it != pairs_.end();) {
-            auto ia = static_cast<std::uint32_t>(it->first >> 32), ib = static_cast<std::uint32_t>(it->first);
-            Collider* a = find(ia);
-            Collider* b = find(ib);
-            if (a && b && a->participates() && b->participates()) {
+                Collider* a = it->second.a;
+            Collider* b = it->second.b;
+            std::uint32_t ia = a->id_, ib = b->id_;
+            if (a->participates() && b->participates()) {
                 ++it;
                 continue;
             }

@@ -46,6 +46,7 @@ public:
     // Pairs reported in the last step (for designers' aids and tests).
     std::size_t reportedPairCount() const;
     std::size_t colliderCount() const { return byId_.size(); }
+    std::size_t candidatePairCount() const { return pairs_.size(); }
 
     // Collider registration (Collider::attached / detached / activeChanged).
     void add(Collider& collider);
@@ -58,6 +59,8 @@ public:
 private:
     enum class Kind { begin, stay, end };
     struct Pair {
+        Collider* a = nullptr;   // lower id; pairs go when either collider is removed
+        Collider* b = nullptr;
         bool fresh = true;       // exact test still to run
         bool touching = false;
         bool reported = false;
@@ -87,6 +90,7 @@ private:
     std::vector<Collider*> colliders_;
     std::map<std::uint64_t, Pair> pairs_;  // ordered: callbacks come in a stable order
     std::uint32_t nextId_ = 1;
+    bool stopsDuringDispatch_ = false;  // a collider stopped or went during the callbacks
 };
 
 }  // namespace vel
