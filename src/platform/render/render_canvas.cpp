@@ -62,8 +62,7 @@ void RenderCanvas::drawLine(Vec2 from, Vec2 to, Color color, float thickness) {
                        {{b.x + n.x, b.y + n.y}, c, {0, 0}},
                        {{b.x - n.x, b.y - n.y}, c, {0, 0}},
                        {{a.x - n.x, a.y - n.y}, c, {0, 0}}};
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_.sdlRenderer(), nullptr, v, 4, idx, 6);
+    renderer_.drawQuad(nullptr, v);
 }
 
 float RenderCanvas::drawText(std::string_view text, Vec2 topLeft, float pixelHeight, Color color) {

@@ -143,6 +143,7 @@ RenderSystem::RenderSystem(Engine& engine, RenderOptions options) : engine_(engi
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
+    copyQuads_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     log::debug("renderer {} ({}), masks on the {}", info.name ? info.name : "?",
                options_.headless ? "offscreen" : "window", gpuMasks_ ? "GPU" : "CPU");
 
@@ -235,7 +236,17 @@ void RenderSystem::drawFrame() {
     if (window_) SDL_RenderPresent(renderer_);
 }
 
-void RenderSystem::setClip(const SDL_Rect* rect) { SDL_RenderSetClipRect(renderer_, rect); }
+void RenderSystem::setClip(const SDL_Rect* rect) {
+    SDL_RenderSetClipRect(renderer_, rect);
+    if (rect) {
+        clip_ = *rect;
+    } else {
+        int w = outputW_, h = outputH_;
+        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+        if (target) SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+        clip_ = {0, 0, w, h};
+    }
+}
 
 void RenderSystem::drawScene() {
     refreshOutput();
@@ -325,8 +336,106 @@ bool RenderSystem::quadFor(const Picture& picture, const Affine2& world, bool fl
     return true;
 }
 
+// Cuts the convex polygon `in` to the half plane where `inside` holds, interpolating along the
+// cut edges (Sutherland-Hodgman).
+template <typename Inside, typename Cross>
+static int clipPolygon(const SDL_Vertex* in, int count, SDL_Vertex* out, Inside inside, Cross crossing) {
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const SDL_Vertex& a = in[i];
+        const SDL_Vertex& b = in[(i + 1) % count];
+        bool ia = inside(a), ib = inside(b);
+        if (ia) out[n++] = a;
+        if (ia != ib) {
+            float t = crossing(a, b);
+            SDL_Vertex v;
+            v.position = {a.position.x + (b.position.x - a.position.x) * t, a.position.y + (b.position.y - a.position.y) * t};
+            v.tex_coord = {a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t,
+                           a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t};
+            v.color = a.color;  // quads carry one colour
+            out[n++] = v;
+        }
+    }
+    return n;
+}
+
+// The software renderer's textured-triangle filler crashes on some rotated quads, so there a
+// quad that is a rotated, scaled (and flipped) picture is drawn as a rotated copy instead.
+bool RenderSystem::copyQuad(const Quad& quad) {
+    const SDL_Vertex* v = quad.v;
+    auto sub = [](SDL_FPoint a, SDL_FPoint b) { return SDL_FPoint{a.x - b.x, a.y - b.y}; };
+    SDL_FPoint ex = sub(v[1].position, v[0].position), ey = sub(v[3].position, v[0].position);
+    float du = v[1].tex_coord.x - v[0].tex_coord.x, dv = v[3].tex_coord.y - v[0].tex_coord.y;
+    if (std::fabs(du) < 1e-6f || std::fabs(dv) < 1e-6f) return false;
+    // Directions of growing u and v on the screen.
+    SDL_FPoint eu = du > 0 ? ex : SDL_FPoint{-ex.x, -ex.y};
+    SDL_FPoint ev = dv > 0 ? ey : SDL_FPoint{-ey.x, -ey.y};
+    float w = std::hypot(eu.x, eu.y), h = std::hypot(ev.x, ev.y);
+    if (w < 1e-3f || h < 1e-3f) return true;  // nothing to see
+    if (std::fabs(eu.x * ev.x + eu.y * ev.y) > 1e-3f * w * h) return false;  // skewed
+    int tw = 0, th = 0;
+    SDL_QueryTexture(quad.texture, nullptr, nullptr, &tw, &th);
+    float u0 = std::min(v[0].tex_coord.x, v[1].tex_coord.x), u1 = std::max(v[0].tex_coord.x, v[1].tex_coord.x);
+    float v0 = std::min(v[0].tex_coord.y, v[3].tex_coord.y), v1 = std::max(v[0].tex_coord.y, v[3].tex_coord.y);
+    SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+                 std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
+                 std::max(1, static_cast<int>(std::lround((v1 - v0) * th)))};
+    SDL_FPoint centre{(v[0].position.x + v[2].position.x) / 2, (v[0].position.y + v[2].position.y) / 2};
+    SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    double angle = std::atan2(eu.y, eu.x) * 180.0 / 3.14159265358979323846;
+    bool mirrored = eu.x * ev.y - eu.y * ev.x < 0;
+    const SDL_Color& c = v[0].color;
+    SDL_SetTextureColorMod(quad.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(quad.texture, c.a);
+    if (std::fabs(angle) < 1e-3 && !mirrored) SDL_RenderCopyF(renderer_, quad.texture, &src, &dst);
+    else SDL_RenderCopyExF(renderer_, quad.texture, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    SDL_SetTextureColorMod(quad.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(quad.texture, 255);
+    return true;
+}
+
 void RenderSystem::submit(const Quad& quad) {
-    SDL_RenderGeometry(renderer_, quad.texture, quad.v, 4, kQuadIndices, 6);
+    if (copyQuads_ && quad.texture && copyQuad(quad)) return;
+    // Other geometry is cut to the clip rectangle first, so no triangle reaches outside the
+    // target (the software filler is fragile there too).
+    float x0 = static_cast<float>(clip_.x), y0 = static_cast<float>(clip_.y);
+    float x1 = x0 + static_cast<float>(clip_.w), y1 = y0 + static_cast<float>(clip_.h);
+    bool within = true;
+    for (const SDL_Vertex& v : quad.v)
+        within = within && v.position.x >= x0 && v.position.x <= x1 && v.position.y >= y0 && v.position.y <= y1;
+    if (within) {
+        SDL_RenderGeometry(renderer_, quad.texture, quad.v, 4, kQuadIndices, 6);
+        return;
+    }
+    SDL_Vertex a[8], b[8];
+    int n = 4;
+    std::copy(quad.v, quad.v + 4, a);
+    auto byX = [](float edge) {
+        return [edge](const SDL_Vertex& p, const SDL_Vertex& q) {
+            return (edge - p.position.x) / (q.position.x - p.position.x);
+        };
+    };
+    auto byY = [](float edge) {
+        return [edge](const SDL_Vertex& p, const SDL_Vertex& q) {
+            return (edge - p.position.y) / (q.position.y - p.position.y);
+        };
+    };
+    n = clipPolygon(a, n, b, [x0](const SDL_Vertex& v) { return v.position.x >= x0; }, byX(x0));
+    n = clipPolygon(b, n, a, [x1](const SDL_Vertex& v) { return v.position.x <= x1; }, byX(x1));
+    n = clipPolygon(a, n, b, [y0](const SDL_Vertex& v) { return v.position.y >= y0; }, byY(y0));
+    n = clipPolygon(b, n, a, [y1](const SDL_Vertex& v) { return v.position.y <= y1; }, byY(y1));
+    if (n < 3) return;
+    int indices[18];
+    int k = 0;
+    for (int i = 1; i + 1 < n; ++i) indices[k++] = 0, indices[k++] = i, indices[k++] = i + 1;
+    SDL_RenderGeometry(renderer_, quad.texture, a, n, indices, k);
+}
+
+void RenderSystem::drawQuad(SDL_Texture* texture, const SDL_Vertex vertices[4]) {
+    Quad quad;
+    quad.texture = texture;
+    std::copy(vertices, vertices + 4, quad.v);
+    submit(quad);
 }
 
 void RenderSystem::drawItem(const Item& item) {

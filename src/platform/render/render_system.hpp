@@ -113,6 +113,9 @@ public:
     using Painter = std::function<void(RenderCanvas& canvas)>;
     void addAidPainter(Painter painter) { aidPainters_.push_back(std::move(painter)); }
 
+    // A quad (texture may be null) cut to the clip rectangle in force, in output pixels.
+    void drawQuad(SDL_Texture* texture, const SDL_Vertex vertices[4]);
+
     bool headless() const { return options_.headless; }
     bool gpuMasks() const { return gpuMasks_; }
     long long framesDrawn() const { return framesDrawn_; }
@@ -139,6 +142,7 @@ private:
     bool quadFor(const Picture& picture, const Affine2& world, bool flipX, bool flipY, Color tint, Quad& out,
                  bool asMask = false, float cutoff = 0);
     void submit(const Quad& quad);
+    bool copyQuad(const Quad& quad);
     void drawUi();
     void drawUiObject(GameObject& object, const SDL_Rect& design);
     bool rectQuad(const Picture& picture, const WorldRect& rect, Color tint, float scale, float uEnd, Quad& out);
@@ -161,6 +165,7 @@ private:
     int outputW_ = 0, outputH_ = 0;
     Viewport viewport_;
     bool gpuMasks_ = false;
+    bool copyQuads_ = false;  // software renderer: pictures as rotated copies, not triangles
     SDL_BlendMode keepInside_{}, keepOutside_{}, premultiplied_{};
     SDL_Texture* spriteLayer_ = nullptr;
     SDL_Texture* maskLayer_ = nullptr;
@@ -179,6 +184,7 @@ private:
     bool aids_ = false;
     bool fullscreen_ = false;
     Vec2 pointer_{-1, -1};
+    SDL_Rect clip_{0, 0, 0, 0};  // the clip rectangle in force, for cutting geometry
     long long counter_ = 0;
 };
 
