@@ -2,10 +2,12 @@
 
 #include "app/game_hooks.hpp"
 
+#include "level/level_components.hpp"
 #include "shell/motion/motion_behaviours.hpp"
 
 void registerGameComponents(vel::ComponentRegistry& registry) {
     registerMotionBehaviours(registry);
+    registerLevelComponents(registry);
 }
 
 std::unique_ptr<vel::app::Autoplay> makeAutoplayer(vel::Engine&, vel::app::AutoplayReport&) { return nullptr; }

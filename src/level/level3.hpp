@@ -15,6 +15,7 @@
 #include "platform/render/picture.hpp"
 #include "platform/tween/easing.hpp"
 #include "platform/ui/widgets.hpp"
+#include "level/tool_rows.hpp"
 
 #include <string>
 #include <string_view>
@@ -130,11 +131,15 @@ public:
     void hideRays(vel::Vec3 pos = {100, 0, 0});
     // Makes `tool` usable: collider on, pulse on, isStop clear, rays under its slot.
     void offerTool(vel::GameObject& tool, bool resetCounter = true);
-    // Hand shown at target's world position + (0, dy, 0), rotated `angle` degrees.
+    // Hand placed at target's world position + (0, dy, 0) (its own z kept), rotated `angle`
+    // degrees; showHand also activates it.
+    void placeHand(vel::GameObject& target, float dy = 0.6f, float angle = -16.0f);
     void showHand(vel::GameObject& target, float dy = 0.6f, float angle = -16.0f);
     void hideHand();
     // Starts a station sequence declared by name; logs when no station declares it.
     void startStation(std::string_view sequence);
+    // A station's object field by name (MissingData when no station declares it or it is empty).
+    vel::GameObject& stationObject(std::string_view field) const;
 
     // ===================================================================================
     // Station sections. Each station file adds its fields and method declarations to its
@@ -142,10 +147,64 @@ public:
     // ===================================================================================
 
     // ---- spa: teeth cleaning (src/stations/spa/teeth.cpp) ----------------------------------
+    VEL_FIELD(vel::Ref<vel::GameObject>, paste);
+    VEL_FIELD(vel::Ref<vel::GameObject>, brushT);
+    VEL_FIELD(vel::Ref<vel::GameObject>, teeth);
+    VEL_FIELD(vel::Picture, brushT1);
+    VEL_FIELD(vel::Picture, brushT2);
+    VEL_FIELD(vel::Ref<vel::ParticleSystem>, bubblesTeeth);
+    VEL_FIELD(vel::Ref<vel::SoundSource>, teetRubSound);
+
+    vel::Routine pasteBlink();
+    void pasteApplyFun();
+    vel::Routine pasteApply();
+    vel::Routine brushTBlink();
+    void brushTRubbing();
+    VEL_SEQUENCE(pasteBlink);
+    VEL_OPERATION(pasteApplyFun);
+    VEL_SEQUENCE(pasteApply);
+    VEL_SEQUENCE(brushTBlink);
 
     // ---- spa: washing and rinsing (src/stations/spa/washing.cpp) ------------------------------
+    VEL_FIELD(vel::Ref<vel::GameObject>, soap);
+    VEL_FIELD(vel::Ref<vel::GameObject>, shampoo);
+    VEL_FIELD(vel::Ref<vel::GameObject>, shower2);
+    VEL_FIELD(vel::Ref<vel::GameObject>, foam);
+    VEL_FIELD(vel::Ref<vel::GameObject>, foam2);
+    VEL_FIELD(vel::Ref<vel::GameObject>, waterDrops);
+    VEL_FIELD(vel::Ref<vel::ParticleSystem>, bubbles);
+    VEL_FIELD(vel::Ref<vel::SoundSource>, dropSound);
+    VEL_FIELD(vel::Ref<vel::SoundSource>, showerSound);
+
+    vel::Routine soapBlink();
+    vel::Routine shampooBlink();
+    void soapRub(vel::GameObject& collision);
+    void shampooApply(vel::GameObject& collision);
+    vel::Routine showerCome2();
+    void showerRub2(vel::GameObject& collision);
+    VEL_SEQUENCE(soapBlink);
+    VEL_SEQUENCE(shampooBlink);
+    VEL_SEQUENCE(showerCome2);
 
     // ---- spa: towel, dryer and mask (src/stations/spa/towel_mask_dryer.cpp) -----------------
+    VEL_FIELD(vel::Ref<vel::GameObject>, towel);
+    VEL_FIELD(vel::Ref<vel::GameObject>, brushM);
+    VEL_FIELD(vel::Ref<vel::GameObject>, dryer);
+    VEL_FIELD(vel::Ref<vel::GameObject>, hairDryer);
+    // Shown again when the dryer is put down in the hair levels (the dryer's release row).
+    VEL_FIELD(vel::Ref<vel::GameObject>, hairSpa);
+    VEL_FIELD(vel::Ref<vel::SoundSource>, dryerSound);
+    VEL_FIELD(vel::Ref<vel::GameObject>, NextBtn);
+
+    vel::Routine towelBlink();
+    void towelRub();
+    vel::Routine brushMBlink();
+    void maskApply(vel::GameObject& collision);
+    vel::Routine dryerBlink();
+    void dryerRub();
+    VEL_SEQUENCE(towelBlink);
+    VEL_SEQUENCE(brushMBlink);
+    VEL_SEQUENCE(dryerBlink);
 
     // ---- spa: oil and steamer (src/stations/spa/oil_steamer.cpp) ----------------------------
 
@@ -179,6 +238,15 @@ private:
     inline static level3* instance = nullptr;
 
     vel::Vec3 point{};
+    std::vector<std::string> unknownStations_;
     vel::Vec3 tempSize{};
     vel::Vec3 tempSize2{};
 };
+
+// ===================================================================================
+// Row tables of the station families (see tool_rows.hpp). Each family adds its two lines:
+//   extern const velvetina::ToolRows kSpaRows;
+//   inline const velvetina::ToolRowsRegistration kSpaRowsRegistration{kSpaRows};
+// ===================================================================================
+extern const velvetina::ToolRows kSpaRows;
+inline const velvetina::ToolRowsRegistration kSpaRowsRegistration{kSpaRows};

@@ -1,0 +1,197 @@
+#include "level/level3.hpp"
+
+#include "level/ad_hook.hpp"
+#include "platform/input/input_system.hpp"
+#include "platform/render/screen_capture.hpp"
+#include "platform/storage/gallery.hpp"
+#include "platform/storage/preferences.hpp"
+#include "platform/system/log.hpp"
+#include "platform/tween/tweens.hpp"
+
+#include <algorithm>
+
+namespace {
+
+constexpr float kTrayTime = 1.8f;
+
+bool isScene(const vel::Engine& engine, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), engine.sceneName()) != names.end();
+}
+
+vel::TweenHandle trayMove(level3& self, vel::GameObject& tray, vel::Vec3 target, float time = kTrayTime) {
+    return vel::tween::moveLocal(tray, target, time).ease(vel::Ease::easeInCubic).owner(self);
+}
+
+}  // namespace
+
+level3::~level3() {
+    if (instance == this) instance = nullptr;
+}
+
+void level3::start() {
+    instance = this;
+    // A level without a meter still starts.
+    vel::guarded(this, "start: meter", [&] {
+        statusSlider->gameObject().setActive(false);
+        statusSlider->setValue(0);
+    });
+    fillValue = 0;
+    if (velvetina::showInterstitialAtLevelStart) {
+        vel::guarded(this, "start: interstitial", [] { velvetina::showInterstitialAtLevelStart(); });
+    }
+    startSequence("adLoad");
+}
+
+vel::GameObject& level3::stationObject(std::string_view field) const {
+    const vel::FieldInfo* info = findField(field);
+    if (!info || info->type != &vel::fieldTypeOf<vel::Ref<vel::GameObject>>()) {
+        vel::missing("level3 has no object field \"" + std::string(field) + "\"");
+    }
+    return *(*static_cast<const vel::Ref<vel::GameObject>*>(info->address));
+}
+
+void level3::startStation(std::string_view sequence) {
+    if (startSequence(sequence)) return;
+    if (std::find(unknownStations_.begin(), unknownStations_.end(), sequence) != unknownStations_.end()) return;
+    unknownStations_.emplace_back(sequence);
+    vel::log::warn("level3: no station sequence \"{}\" in this build; the step is not offered", sequence);
+}
+
+vel::Routine level3::adLoad() {
+    co_await vel::seconds(0.1f);
+    if (isScene(engine(), {"level3", "level4"})) {
+        auto* prefs = engine().service<vel::Preferences>();
+        int girl = prefs ? prefs->getInt("girlSelected", 0) : 0;
+        table1->child(0).child(girl).setActive(true);
+        startStation("decGridCome");
+    } else if (isScene(engine(), {"level0"})) {
+        startSequence("groupCome2");
+    } else {
+        startSequence("groupCome1");
+    }
+}
+
+vel::Routine level3::groupCome2() {
+    co_await vel::seconds(0.1f);
+    trayMove(*this, *group2, {0, 0, 0});
+    co_await vel::seconds(kTrayTime);
+    startStation("pasteBlink");
+}
+
+vel::Routine level3::groupCome1() {
+    co_await vel::seconds(0.1f);
+    if (isScene(engine(), {"level0"})) {
+        co_await vel::seconds(1.0f);
+        trayMove(*this, *group2, {-14, 0, 0});
+        co_await vel::seconds(0.1f);
+        trayMove(*this, *group1, {0, 0, 0});
+        co_await vel::seconds(kTrayTime);
+        startStation("soapBlink");
+    } else if (isScene(engine(), {"level1", "level2"})) {
+        trayMove(*this, *group1, {0, 0, 0});
+        co_await vel::seconds(kTrayTime);
+        startStation("shampooBlink");
+    } else if (isScene(engine(), {"level5"})) {
+        table->setActive(true);
+        vel::GameObject& nailHand = stationObject("hand");
+        vel::tween::moveLocal(nailHand, {-5.42f, -2.35f, 0}, 1.3f).ease(vel::Ease::easeInCubic).owner(*this);
+        vel::tween::scale(nailHand, {0.6f, 0.6f, 0}, 1.3f).ease(vel::Ease::easeInCubic).owner(*this);
+        vel::tween::rotate(nailHand, {0, 0, 0}, 0).owner(*this);
+        trayMove(*this, *group1, {0, 0, 0});
+        co_await vel::seconds(kTrayTime);
+        startStation("soapBlink");
+    }
+}
+
+void level3::update() {
+    auto* input = engine().system<vel::InputSystem>();
+    if (input && input->pointerPressed()) {
+        vel::Vec2 w = input->pointerWorld();
+        point = {w.x, w.y, 0};
+        vel::guarded(this, "update: finger effect", [&] {
+            FingerEffect->transform().setPosition(point);
+            FingerEffect->require<vel::ParticleSystem>().play();
+        });
+    }
+    vel::guarded(this, "update: steamer meter", [&] {
+        if (!isSteamerWorking) return;
+        vel::Slider& meter = *statusSlider;
+        if (meter.value > 0.97f) {
+            startStation("steamerDone");
+        } else {
+            meter.gameObject().setActive(true);
+            meter.setValue(meter.value + 0.002f);
+        }
+    });
+}
+
+// ---- grid highlight -------------------------------------------------------------------------
+
+namespace {
+
+// Enlarges `obj` once among the children of `parent`; `last` remembers the enlarged scale.
+void enlargeAmong(vel::GameObject& obj, vel::GameObject& parent, vel::Vec3& last) {
+    vel::Vec3 base = obj.transform().localScale();
+    if (base == last) return;
+    for (auto& child : parent.children()) child->transform().setLocalScale(base);
+    vel::Vec3 bigger = base + vel::Vec3{0.04f, 0.04f, 0.04f};
+    obj.transform().setLocalScale(bigger);
+    last = bigger;
+}
+
+}  // namespace
+
+void level3::IncreaseSize(vel::GameObject& obj, vel::GameObject& parent) {
+    enlargeAmong(obj, parent, tempSize);
+    for (auto& button : btnsR) button->require<vel::Image>().setSprite(btnSprite);
+    obj.require<vel::Image>().setSprite(btnSpriteClick);
+}
+
+void level3::IncreaseSize2(vel::GameObject& obj, vel::GameObject& parent) { enlargeAmong(obj, parent, tempSize2); }
+
+void level3::tweenOnUpdateCallBack1(float newValue) { sb->setValue(newValue); }
+void level3::tweenOnUpdateCallBack2(float newValue) { sb->setValue(newValue); }
+
+// ---- level-up, photo, navigation ----------------------------------------------------------
+
+vel::Routine level3::levelUpCall() {
+    co_await vel::seconds(1.5f);
+    levelUp->setActive(true);
+    levelUpSound->play();
+    levelUpParticle->play();
+}
+
+void level3::CaptureScreenShot() {
+    if (isScene(engine(), {"level5", "level0"})) startSequence("levelUpCall");
+    vel::guarded(this, "CaptureScreenShot: shutter", [&] { CaptureSound->play(); });
+    startSequence("TakeScreenshotAndSave");
+    startSequence("Reactive");
+}
+
+vel::Routine level3::TakeScreenshotAndSave() {
+    engine().requestPixels();
+    co_await vel::drawnFrame();
+    auto* capture = engine().service<vel::ScreenCapture>();
+    auto* gallery = engine().service<vel::Gallery>();
+    if (!capture || !gallery) {
+        vel::log::warn("level3: photo not saved: no {}", capture ? "gallery" : "screen capture");
+        co_return;
+    }
+    vel::RgbImage shot = capture->captureScreen();
+    vel::PermissionResult result = gallery->saveImage(shot, "Velvetina", "Image.png");
+    vel::log::info("Permission result: {}", vel::toString(result));
+    ++photosTaken;
+}
+
+vel::Routine level3::Reactive() {
+    co_await vel::seconds(0.04f);
+    flash->setActive(true);
+    co_await vel::realSeconds(0.1f);
+    flash->setActive(false);
+    co_await vel::drawnFrame();
+}
+
+void level3::replay() { engine().loadScene(engine().sceneName()); }
+void level3::nextlevel(std::string_view levelName) { engine().loadScene(std::string(levelName)); }
+void level3::GoToNextLeve(std::string_view levelName) { engine().loadScene(std::string(levelName)); }
+void level3::GoToSelection() { engine().loadScene("levelSelection"); }

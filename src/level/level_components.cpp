@@ -1,0 +1,11 @@
+#include "level/level_components.hpp"
+
+#include "level/drag_tool.hpp"
+#include "level/level3.hpp"
+#include "level/sounds_manager.hpp"
+
+void registerLevelComponents(vel::ComponentRegistry& registry) {
+    registry.add<level3>();
+    registry.add<level3DragTool>();
+    registry.add<SoundsManagerr>();
+}

@@ -1,0 +1,175 @@
+#pragma once
+// The tools' vocabulary: what a press, a release or a contact of a tool does, chosen by the
+// name (or tag) of the tool's object and of the other object. Each station family keeps one
+// table next to its station code:
+//
+//   const velvetina::ToolRows kSpaRows{
+//       velvetina::pickup{"towel", [](level3& L, vel::GameObject& self) { L.showHand(*L.headCollider); }},
+//       velvetina::release{"towel", [](level3& L, vel::GameObject& self) { L.hideHand(); }},
+//       velvetina::stay{"towel", "headCollider", [](level3& L, vel::GameObject&, vel::GameObject&) {
+//           L.towelRub(); }},
+//   };
+//
+// and registers it once in the row-table section at the end of level3.hpp. Adding a row is one
+// line in its family's table. Rows call level3 members directly, so a row cannot name a handler
+// that does not exist.
+//
+// Rows of all tables are tested in registration order, then table order, each independently.
+// A row that throws (missing scene data) ends the callback: the rows after it are not applied.
+
+#include "platform/core/game_object.hpp"
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class level3;
+
+namespace velvetina {
+
+// One of several object names, or a tag.
+class Match {
+public:
+    Match(const char* name) : names_{name} {}
+    Match(std::string name) : names_{std::move(name)} {}
+    Match(std::initializer_list<const char*> names) : names_(names.begin(), names.end()) {}
+    static Match tagged(std::string tag) {
+        Match m{std::vector<std::string>{}};
+        m.tag_ = std::move(tag);
+        return m;
+    }
+
+    bool matches(const vel::GameObject& object) const;
+    const std::vector<std::string>& names() const { return names_; }
+    const std::string& tag() const { return tag_; }
+    std::string describe() const;
+
+private:
+    explicit Match(std::vector<std::string> names) : names_(std::move(names)) {}
+    std::vector<std::string> names_;
+    std::string tag_;
+};
+
+inline Match tag(std::string t) { return Match::tagged(std::move(t)); }
+
+using ToolAction = std::function<void(level3&, vel::GameObject& self)>;
+using ContactAction = std::function<void(level3&, vel::GameObject& self, vel::GameObject& other)>;
+
+// How a pressed object takes part in a step (self-play reads it).
+enum class PressKind {
+    drag,  // a tool: dragged onto its target
+    tap,   // a press is the whole action (a tube, a circle, a style piece)
+    hold,  // pressed and held until its step completes (the steamer)
+};
+
+struct PickupRow {
+    Match match;
+    ToolAction apply;
+    PressKind kind = PressKind::drag;
+};
+struct ReleaseRow {
+    Match match;
+    ToolAction apply;
+};
+struct ContactRow {
+    Match self;
+    Match other;
+    ContactAction call;
+};
+
+// Row builders, one per table.
+struct pickup : PickupRow {
+    pickup(Match m, ToolAction a) : PickupRow{std::move(m), std::move(a), PressKind::drag} {}
+};
+struct press : PickupRow {
+    press(Match m, ToolAction a) : PickupRow{std::move(m), std::move(a), PressKind::tap} {}
+};
+struct hold : PickupRow {
+    hold(Match m, ToolAction a) : PickupRow{std::move(m), std::move(a), PressKind::hold} {}
+};
+struct release : ReleaseRow {
+    release(Match m, ToolAction a) : ReleaseRow{std::move(m), std::move(a)} {}
+};
+// Contact begins: the hand indicator is hidden, then `call` runs.
+struct begin : ContactRow {
+    begin(Match s, Match o, ContactAction c) : ContactRow{std::move(s), std::move(o), std::move(c)} {}
+};
+// Contact continues (every physics step): the hand indicator is hidden, then `call` runs.
+struct stay : ContactRow {
+    stay(Match s, Match o, ContactAction c) : ContactRow{std::move(s), std::move(o), std::move(c)} {}
+};
+
+class ToolRows {
+public:
+    template <typename... Rows>
+    ToolRows(Rows&&... rows) {
+        (add(std::forward<Rows>(rows)), ...);
+    }
+
+    std::vector<PickupRow> pickups;
+    std::vector<ReleaseRow> releases;
+    std::vector<ContactRow> begins;
+    std::vector<ContactRow> stays;
+
+private:
+    void add(const pickup& r) { pickups.push_back(r); }
+    void add(const press& r) { pickups.push_back(r); }
+    void add(const hold& r) { pickups.push_back(r); }
+    void add(const release& r) { releases.push_back(r); }
+    void add(const begin& r) { begins.push_back(r); }
+    void add(const stay& r) { stays.push_back(r); }
+};
+
+// The registered tables (registration order).
+class ToolRowRegistry {
+public:
+    static ToolRowRegistry& global();
+    void add(const ToolRows& rows);
+    void remove(const ToolRows& rows);
+    const std::vector<const ToolRows*>& tables() const { return tables_; }
+
+    // Visits every row of one kind in order; stops early when `visit` returns false.
+    template <typename F>
+    void forEachPickup(F&& visit) const {
+        for (auto* t : tables_)
+            for (auto& r : t->pickups)
+                if (!visit(r)) return;
+    }
+    template <typename F>
+    void forEachRelease(F&& visit) const {
+        for (auto* t : tables_)
+            for (auto& r : t->releases)
+                if (!visit(r)) return;
+    }
+    template <typename F>
+    void forEachBegin(F&& visit) const {
+        for (auto* t : tables_)
+            for (auto& r : t->begins)
+                if (!visit(r)) return;
+    }
+    template <typename F>
+    void forEachStay(F&& visit) const {
+        for (auto* t : tables_)
+            for (auto& r : t->stays)
+                if (!visit(r)) return;
+    }
+
+private:
+    std::vector<const ToolRows*> tables_;
+};
+
+// Registers a table for its own lifetime (a static for the station tables, a local in tests).
+class ToolRowsRegistration {
+public:
+    explicit ToolRowsRegistration(const ToolRows& rows) : rows_(&rows) { ToolRowRegistry::global().add(rows); }
+    ~ToolRowsRegistration() { ToolRowRegistry::global().remove(*rows_); }
+    ToolRowsRegistration(const ToolRowsRegistration&) = delete;
+    ToolRowsRegistration& operator=(const ToolRowsRegistration&) = delete;
+
+private:
+    const ToolRows* rows_;
+};
+
+}  // namespace velvetina
