@@ -4,10 +4,12 @@
 
 #include "level/level_components.hpp"
 #include "shell/motion/motion_behaviours.hpp"
+#include "shell/shell_components.hpp"
 
 void registerGameComponents(vel::ComponentRegistry& registry) {
     registerMotionBehaviours(registry);
     registerLevelComponents(registry);
+    registerShellComponents(registry);
 }
 
 std::unique_ptr<vel::app::Autoplay> makeAutoplayer(vel::Engine&, vel::app::AutoplayReport&) { return nullptr; }

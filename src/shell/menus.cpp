@@ -1,0 +1,212 @@
+#include "shell/menus.hpp"
+
+#include "platform/input/input_system.hpp"
+#include "platform/storage/preferences.hpp"
+#include "platform/storage/settings.hpp"
+#include "platform/system/log.hpp"
+#include "platform/system/url_opener.hpp"
+#include "platform/tween/tweens.hpp"
+#include "platform/ui/widgets.hpp"
+#include "shell/motion/motion_behaviours.hpp"
+
+MainController* MainController::instance = nullptr;
+levelSelection* levelSelection::instance = nullptr;
+girlSelection* girlSelection::instance = nullptr;
+ExitPanel* ExitPanel::Instance = nullptr;
+
+namespace {
+
+constexpr std::string_view kBgSound = "bgsound";
+
+vel::Preferences& prefs(const vel::Component& self) {
+    return vel::need(self.engine().service<vel::Preferences>(), "preference store");
+}
+
+// The UI element that took the last press.
+vel::GameObject& pressedElement(const vel::Component& self) {
+    auto* input = self.engine().system<vel::InputSystem>();
+    return vel::need(input ? input->lastPressedUi() : nullptr, "the pressed UI element");
+}
+
+// The sound switch of every menu: the first press in a scene turns the music off.
+void switchSound(const vel::Component& self, bool& isSound, const vel::Picture& on, const vel::Picture& off) {
+    vel::Image& image = pressedElement(self).require<vel::Image>();
+    if (isSound) {
+        image.setSprite(on);
+        prefs(self).setInt(kBgSound, 0);
+    } else {
+        image.setSprite(off);
+        prefs(self).setInt(kBgSound, 1);
+    }
+    isSound = !isSound;
+}
+
+// A particle burst wherever the pointer goes down.
+void fingerEffect(const vel::Component& self, vel::Vec3& point, const vel::Ref<vel::GameObject>& effect) {
+    auto* input = self.engine().system<vel::InputSystem>();
+    if (!input || !input->pointerPressed()) return;
+    vel::Vec2 world = input->pointerWorld();
+    point = {world.x, world.y, 0};
+    effect->transform().setPosition(point);
+    effect->require<vel::ParticleSystem>().play();
+}
+
+void playEffectAt(const vel::Ref<vel::ParticleSystem>& effect, vel::Vec3 world) {
+    effect->transform().setPosition(world);
+    effect->play();
+}
+
+}  // namespace
+
+std::string velvetina::storePageUrl(const vel::Engine& engine) {
+    std::string store(kDefaultStoreUrl);
+    std::string app(kDefaultAppId);
+    if (auto* settings = engine.service<vel::Settings>()) {
+        store = settings->getString("store.url", kDefaultStoreUrl);
+        app = settings->getString("app.id", kDefaultAppId);
+    }
+    while (!store.empty() && store.back() == '/') store.pop_back();
+    return store + "/store/apps/details?id=" + app;
+}
+
+// Main menu ---------------------------------------------------------------------------------
+
+void MainController::start() {
+    instance = this;
+    playPart->stop();
+    vel::tween::move(*PlayButton, playBtnPos->transform().position(), 1.0f).ease(vel::Ease::linear).owner(*this);
+}
+
+void MainController::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void MainController::ToSelection() {
+    vel::GameObject& element = pressedElement(*this);
+    if (auto* pulse = element.getComponent<ScaleHelper2>()) element.removeComponent(*pulse);
+    vel::tween::punchScale(element, {1.1f, 1.1f, 1}, 0.5f).owner(*this);
+    clickSOund->play();
+    playPart->play();
+    startSequence("goToSelection");
+}
+
+vel::Routine MainController::goToSelection() {
+    co_await vel::seconds(1.0f);
+    engine().loadScene("levelSelection");
+}
+
+void MainController::RateUs() { vel::openUrl(velvetina::storePageUrl(engine())); }
+
+void MainController::MoreGame() { vel::openUrl(""); }
+
+void MainController::SoundSwitch() { switchSound(*this, isSound, SoundOn, SoundOff); }
+
+// Level choice ------------------------------------------------------------------------------
+
+void levelSelection::start() { instance = this; }
+
+void levelSelection::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void levelSelection::update() { fingerEffect(*this, point, FingerEffect); }
+
+void levelSelection::levelSelect(std::string_view levelSelected) {
+    LevelName = std::string(levelSelected);
+    vel::GameObject& element = pressedElement(*this);
+    current = vel::parseIndex(element.name());
+    prefs(*this).setInt("levelSelected", current);
+    playEffectAt(clickEffect, element.transform().position());
+    circle2->setActive(true);
+    circle2->setParent(element.parent());
+    circle2->transform().setLocalPosition(element.transform().localPosition());
+    circle2->transform().setLocalScale({0.6f, 0.6f, 0.6f});
+    vel::tween::punchScale(element, {0.1f, 0.4f, 0.1f}, 1.0f).owner(*this);
+    completion->play();
+    startSequence("loadNextLevel");
+}
+
+vel::Routine levelSelection::loadNextLevel() {
+    co_await vel::seconds(1.2f);
+    GoToNext();
+}
+
+void levelSelection::GoToNext() {
+    if (LevelName.empty()) {
+        vel::log::info("levelSelection: no level chosen yet; staying in the level choice");
+        return;
+    }
+    engine().loadScene(LevelName);
+}
+
+void levelSelection::GoToSelection() { engine().loadScene("girlSelection"); }
+
+void levelSelection::SoundSwitch() { switchSound(*this, isSound, SoundOn, SoundOff); }
+
+// Doll choice -------------------------------------------------------------------------------
+
+void girlSelection::start() { instance = this; }
+
+void girlSelection::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void girlSelection::update() { fingerEffect(*this, point, FingerEffect); }
+
+void girlSelection::girlClick() {
+    vel::GameObject& element = pressedElement(*this);
+    if (auto* beat = element.getComponent<HeartBeatAnimationEffect>()) beat->setEnabled(false);
+    current = vel::parseIndex(element.name());
+    prefs(*this).setInt("girlSelected", current);
+    playEffectAt(clickEffect, element.transform().position());
+    circle2->setActive(true);
+    circle2->setParent(&element);
+    circle2->transform().setPosition(element.transform().position());
+    circle2->transform().setLocalScale({0.9f, 0.9f, 0});
+    vel::tween::punchScale(element, {0.1f, 0.4f, 0.1f}, 1.0f).owner(*this);
+    completion->play();
+    invoke("GoToNext", 1.0f);
+}
+
+void girlSelection::GoToNext() { engine().loadScene("level0"); }
+
+void girlSelection::GoToMain() { engine().loadScene("MainScene"); }
+
+void girlSelection::SoundSwitch() { switchSound(*this, isSound, SoundOn, SoundOff); }
+
+// Exit panel --------------------------------------------------------------------------------
+
+void ExitPanel::awake() {
+    if (Instance && Instance != this) {
+        // A scene brought a second panel: the first one stays the only one.
+        gameObject().setActive(false);
+        gameObject().destroy();
+        return;
+    }
+    Instance = this;
+    gameObject().keepAcrossLoads();  // moves it to the root first
+}
+
+void ExitPanel::onDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void ExitPanel::update() {
+    auto* input = engine().system<vel::InputSystem>();
+    if (input && input->backPressed()) {
+        vel::GameObject& dialog = gameObject().child(0);
+        dialog.setActive(true);
+        dialog.child(0).transform().setLocalPosition({0, 0, 0});
+    }
+    auto* store = engine().service<vel::Preferences>();
+    bool musicOn = !store || store->getInt(kBgSound, 0) != 1;
+    gameObject().child(1).setActive(musicOn);
+}
+
+void ExitPanel::No() {
+    vel::GameObject& dialog = gameObject().child(0);
+    dialog.setActive(true);
+    dialog.child(0).transform().setLocalPosition(kOffScreen);
+}
+
+void ExitPanel::ExitApplication() { engine().requestQuit(); }

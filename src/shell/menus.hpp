@@ -1,0 +1,157 @@
+#pragma once
+// The menu scenes (main menu, level choice, doll choice) and the persistent exit panel that
+// answers the back key and switches the background music by the "bgsound" preference.
+
+#include "platform/audio/sound_source.hpp"
+#include "platform/core/component.hpp"
+#include "platform/fx/particle_system.hpp"
+#include "platform/render/picture.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velvetina {
+
+// Store page address for this app: the "store.url" setting, the details path and "app.id".
+inline constexpr std::string_view kDefaultStoreUrl = "https://play.google.com";
+inline constexpr std::string_view kDefaultAppId = "com.velvetina.salon";
+std::string storePageUrl(const vel::Engine& engine);
+
+}  // namespace velvetina
+
+class MainController : public vel::Behaviour {
+    VEL_COMPONENT(MainController)
+public:
+    static MainController* instance;
+    static MainController* Instance() { return instance; }
+
+    VEL_FIELD(vel::Ref<vel::ParticleSystem>, playPart);
+    VEL_FIELD(vel::Ref<vel::GameObject>, playBtnPos);
+    VEL_FIELD(vel::Ref<vel::GameObject>, PlayButton);
+    VEL_FIELD(vel::Ref<vel::GameObject>, RateUsPos);
+    VEL_FIELD(vel::Ref<vel::SoundSource>, clickSOund);
+    VEL_FIELD(vel::Picture, SoundOn);
+    VEL_FIELD(vel::Picture, SoundOff);
+    VEL_FIELD(vel::Ref<vel::SoundSource>, bgSound);
+
+    void start() override;
+    void onDestroy() override;
+
+    void ToSelection();
+    VEL_OPERATION(ToSelection);
+    void RateUs();
+    VEL_OPERATION(RateUs);
+    void MoreGame();
+    VEL_OPERATION(MoreGame);
+    void SoundSwitch();
+    VEL_OPERATION(SoundSwitch);
+
+    vel::Routine goToSelection();
+    VEL_SEQUENCE(goToSelection);
+
+private:
+    bool isSound = false;
+};
+
+class levelSelection : public vel::Behaviour {
+    VEL_COMPONENT(levelSelection)
+public:
+    static levelSelection* Instance() { return instance; }
+
+    VEL_FIELD(vel::Ref<vel::SoundSource>, decApplySound);
+    VEL_FIELD(vel::Ref<vel::SoundSource>, clickSound);
+    VEL_FIELD(vel::Ref<vel::SoundSource>, completion);
+    VEL_FIELD(std::vector<vel::Ref<vel::ParticleSystem>>, explosion);
+    VEL_FIELD(vel::Ref<vel::GameObject>, circle1);
+    VEL_FIELD(vel::Ref<vel::GameObject>, circle2);
+    VEL_FIELD(vel::Ref<vel::ParticleSystem>, clickEffect);
+    VEL_FIELD(vel::Ref<vel::ParticleSystem>, applyEffect);
+    VEL_FIELD(int, current, 0);
+    VEL_FIELD(vel::Ref<vel::GameObject>, Next);
+    VEL_FIELD(vel::Picture, SoundOn);
+    VEL_FIELD(vel::Picture, SoundOff);
+    VEL_FIELD(vel::Ref<vel::SoundSource>, bgSound);
+    VEL_FIELD(vel::Ref<vel::GameObject>, FingerEffect);
+
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+    void levelSelect(std::string_view levelSelected);
+    VEL_OPERATION(levelSelect);
+    void GoToNext();
+    VEL_OPERATION(GoToNext);
+    void GoToSelection();
+    VEL_OPERATION(GoToSelection);
+    void SoundSwitch();
+    VEL_OPERATION(SoundSwitch);
+
+    vel::Routine loadNextLevel();
+    VEL_SEQUENCE(loadNextLevel);
+
+    const std::string& levelName() const { return LevelName; }
+
+private:
+    static levelSelection* instance;
+    std::string LevelName;
+    bool isSound = false;
+    vel::Vec3 point{};
+};
+
+class girlSelection : public vel::Behaviour {
+    VEL_COMPONENT(girlSelection)
+public:
+    static girlSelection* Instance() { return instance; }
+
+    VEL_FIELD(vel::Ref<vel::SoundSource>, decApplySound);
+    VEL_FIELD(vel::Ref<vel::SoundSource>, clickSound);
+    VEL_FIELD(vel::Ref<vel::SoundSource>, completion);
+    VEL_FIELD(std::vector<vel::Ref<vel::ParticleSystem>>, explosion);
+    VEL_FIELD(vel::Ref<vel::GameObject>, circle1);
+    VEL_FIELD(vel::Ref<vel::GameObject>, circle2);
+    VEL_FIELD(vel::Ref<vel::ParticleSystem>, clickEffect);
+    VEL_FIELD(vel::Ref<vel::ParticleSystem>, applyEffect);
+    VEL_FIELD(int, current, 0);
+    VEL_FIELD(vel::Ref<vel::GameObject>, Next);
+    VEL_FIELD(vel::Picture, SoundOn);
+    VEL_FIELD(vel::Picture, SoundOff);
+    VEL_FIELD(vel::Ref<vel::SoundSource>, bgSound);
+    VEL_FIELD(vel::Ref<vel::GameObject>, FingerEffect);
+
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+    void girlClick();
+    VEL_OPERATION(girlClick);
+    void GoToNext();
+    VEL_OPERATION(GoToNext);
+    void GoToMain();
+    VEL_OPERATION(GoToMain);
+    void SoundSwitch();
+    VEL_OPERATION(SoundSwitch);
+
+private:
+    static girlSelection* instance;
+    bool isSound = false;
+    vel::Vec3 point{};
+};
+
+// Child 0: the quit dialog (its child 0 is the content, on screen at local (0, 0, 0));
+// child 1: the background music holder, active while "bgsound" is not 1.
+class ExitPanel : public vel::Behaviour {
+    VEL_COMPONENT(ExitPanel)
+public:
+    static ExitPanel* Instance;
+    static constexpr vel::Vec3 kOffScreen{1700, 0, 0};
+
+    void awake() override;
+    void update() override;
+    void onDestroy() override;
+
+    void No();
+    VEL_OPERATION(No);
+    void ExitApplication();
+    VEL_OPERATION(ExitApplication);
+};

@@ -1,0 +1,14 @@
+#include "shell/shell_components.hpp"
+
+#include "shell/doll.hpp"
+#include "shell/menus.hpp"
+
+void registerShellComponents(vel::ComponentRegistry& registry) {
+    registry.add<girlManager>();
+    registry.add<EyeClose>();
+    registry.add<EyeMovement>();
+    registry.add<MainController>();
+    registry.add<levelSelection>();
+    registry.add<girlSelection>();
+    registry.add<ExitPanel>();
+}

@@ -1,0 +1,89 @@
+#pragma once
+// An engine wired like the program (scene loader on the real assets, UI, input, tweens,
+// effects, silent sound) with preferences in a scratch file, for the menu and doll tests.
+
+#include "platform/audio/audio_system.hpp"
+#include "platform/fx/fx_components.hpp"
+#include "platform/fx/fx_system.hpp"
+#include "platform/input/input_system.hpp"
+#include "platform/render/render_system.hpp"
+#include "platform/scene/scene_loader.hpp"
+#include "platform/storage/preferences.hpp"
+#include "platform/storage/settings.hpp"
+#include "platform/tween/tweens.hpp"
+#include "platform/ui/physics_and_ui.hpp"
+#include "shell/motion/motion_behaviours.hpp"
+#include "shell/shell_components.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace velvetina::test {
+
+inline std::filesystem::path scratchFile(const std::string& stem) {
+#ifdef VELVETINA_TEST_TMP
+    std::filesystem::path base = VELVETINA_TEST_TMP;
+#else
+    std::filesystem::path base = std::filesystem::temp_directory_path() / "velvetina-tests";
+#endif
+    static std::atomic<int> counter{0};
+    std::string name = stem;
+    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+        name += std::string("-") + info->test_suite_name() + "." + info->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    auto file = base / (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".json");
+    std::filesystem::create_directories(base);
+    std::filesystem::remove(file);
+    return file;
+}
+
+class ShellRig {
+public:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    ShellRig() : prefsFile(scratchFile("prefs")), prefs(prefsFile), loader(VELVETINA_ASSETS_DIR) {
+        engine.setSceneSource(&loader);
+        engine.provide<vel::Preferences>(&prefs);
+        engine.provide<vel::Settings>(&settings);
+        engine.provide<vel::SceneLoader>(&loader);
+        auto& registry = engine.components();
+        vel::registerRenderComponents(registry);
+        vel::registerFxAndAudio(registry);
+        registerMotionBehaviours(registry);
+        registerShellComponents(registry);
+        vel::addPhysicsAndUiSystems(engine);
+        engine.addSystem(std::make_unique<vel::TweenSystem>(engine));
+        engine.addSystem(std::make_unique<vel::FxSystem>(engine));
+        engine.addSystem(std::make_unique<vel::AudioSystem>(engine, vel::AudioMode::silent));
+        input = engine.system<vel::InputSystem>();
+    }
+    ~ShellRig() { std::filesystem::remove(prefsFile); }
+
+    void seconds(double s) { engine.runFrames(static_cast<int>(s / kFrame + 0.5), kFrame); }
+    void frames(int n) { engine.runFrames(n, kFrame); }
+    // Plays every scripted pointer action.
+    void playInput() {
+        while (!input->script().idle()) engine.step(kFrame);
+    }
+    void pressUi(const std::string& path) {
+        vel::GameObject* element = engine.find(path);
+        ASSERT_NE(element, nullptr) << path;
+        input->script().pressUi(*element);
+        playInput();
+    }
+
+    std::filesystem::path prefsFile;
+    vel::Preferences prefs;
+    vel::Settings settings;
+    vel::SceneLoader loader;
+    vel::Engine engine;
+    vel::InputSystem* input = nullptr;
+};
+
+}  // namespace velvetina::test
