@@ -42,9 +42,18 @@ struct SpriteField {
         options.cpuMasks = cpuMasks;
         options.vsync = false;
         renderer = &engine.addSystem(std::make_unique<vel::RenderSystem>(engine, options));
-        auto pictures = gamePictures();
+        // Props, doll parts, particles and buttons: pictures up to 400 design pixels across, over
+        // one full-screen background, as a level screen has them.
+        std::vector<vel::Picture> pictures;
+        for (const auto& p : gamePictures()) {
+            vel::Vec2 size;
+            auto surface = vel::rasterisePicture(VELVETINA_ASSETS_DIR, p, 0.05f, &size, nullptr);
+            if (surface && size.x <= 400 && size.y <= 400) pictures.push_back(p);
+        }
+        engine.createObject("background").addComponent<vel::SpriteRenderer>().sprite =
+            *vel::Picture::parse("sprites/spa/bg_salon.svg");
         std::mt19937 random(7);
-        std::uniform_real_distribution<float> x(-9, 9), y(-5, 5), turn(-180, 180), size(0.5f, 1.5f);
+        std::uniform_real_distribution<float> x(-9, 9), y(-5, 5), turn(-180, 180), size(0.6f, 1.2f);
         for (int i = 0; i < 300; ++i) {
             vel::GameObject& o = engine.createObject("s" + std::to_string(i));
             o.transform().setLocalPosition({x(random), y(random), static_cast<float>(i % 7)});
@@ -53,7 +62,7 @@ struct SpriteField {
             o.transform().setLocalScale({s, s, 1});
             auto& sprite = o.addComponent<vel::SpriteRenderer>();
             sprite.sprite = pictures[random() % pictures.size()];
-            sprite.sortingOrder = i % 4;
+            sprite.sortingOrder = 1 + i % 4;
             if (i % 5 == 0) {
                 sprite.maskMode = i % 10 == 0 ? vel::MaskMode::visibleInsideMask : vel::MaskMode::visibleOutsideMask;
                 sprite.maskGroup = i % 3;
