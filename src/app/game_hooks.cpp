@@ -2,14 +2,16 @@
 
 #include "app/game_hooks.hpp"
 
+#include "ads/mobile_ads_controller.hpp"
 #include "level/level_components.hpp"
 #include "shell/motion/motion_behaviours.hpp"
 #include "shell/shell_components.hpp"
 
 void registerGameComponents(vel::ComponentRegistry& registry) {
     registerMotionBehaviours(registry);
-    registerLevelComponents(registry);
     registerShellComponents(registry);
+    registerLevelComponents(registry);
+    registerAdComponents(registry);
 }
 
 std::unique_ptr<vel::app::Autoplay> makeAutoplayer(vel::Engine&, vel::app::AutoplayReport&) { return nullptr; }
