@@ -9,6 +9,7 @@ packages=(
     libbox2d-dev nlohmann-json3-dev libspdlog-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
+    libegl1 libgl1-mesa-dri
 )
 
 missing=()

@@ -102,7 +102,7 @@ public:
     void addRoot(std::unique_ptr<GameObject> root);
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
     const std::vector<std::unique_ptr<GameObject>>& keptRoots() const { return kept_; }
-    // Root objects of the scene and kept objects, in that order.
+    // Every object, depth first: the scene's objects, then those kept across loads.
     void forEachObject(const std::function<void(GameObject&)>& visit) const;
     GameObject* find(std::string_view pathOrName) const;
     void keepAcrossLoads(GameObject& root);
