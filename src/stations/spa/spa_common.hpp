@@ -1,0 +1,42 @@
+#pragma once
+// Small helpers shared by the spa stations: scene-name tests, patch layers and opacities.
+
+#include "level/level3.hpp"
+#include "level/salon.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/render/sprite.hpp"
+#include "shell/motion/motion_behaviours.hpp"
+
+#include <initializer_list>
+#include <string_view>
+
+namespace velvetina::spa {
+
+inline bool sceneIs(const level3& level, std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names)
+        if (level.engine().sceneName() == name) return true;
+    return false;
+}
+
+// The patches of a layer group: the children of its child 0.
+template <typename F>
+void forEachPatch(vel::GameObject& group, F&& visit) {
+    vel::GameObject& layer = group.child(0);
+    for (std::size_t i = 0; i < layer.childCount(); ++i) visit(layer.child(static_cast<long long>(i)));
+}
+
+inline void setBoxCollider(vel::GameObject& object, bool on) { object.require<vel::BoxCollider>().setEnabled(on); }
+
+// Changes a sprite's alpha through the controller's scratch colour, keeping its tint.
+inline void setOpacity(level3& level, vel::GameObject& object, float alpha) {
+    vel::SpriteRenderer& sprite = object.require<vel::SpriteRenderer>();
+    level.cl = sprite.color;
+    level.cl.a = alpha;
+    sprite.setColor(level.cl);
+}
+
+// Slides a tray to local (x, 0, 0) the way every tray move of the level goes.
+void slideTray(vel::GameObject& tray, float x, float time = 1.8f);
+
+}  // namespace velvetina::spa

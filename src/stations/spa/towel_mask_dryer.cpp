@@ -1,0 +1,125 @@
+// Towel, face mask and hair dryer: two rub tools over the head and one patch-painting brush.
+
+#include "level/level3.hpp"
+#include "stations/spa/spa_common.hpp"
+
+#include <optional>
+
+using namespace velvetina::salon;
+using namespace velvetina::spa;
+
+namespace {
+
+// Where the spa tray stands while the mask brush or the dryer is offered; nullopt: no slide.
+std::optional<float> trayOffsetFor(const level3& level, bool forDryer) {
+    if (sceneIs(level, {"level0"})) return -6.7f;
+    if (sceneIs(level, {"level1", "level2"})) return -6.58f;
+    if (!forDryer && sceneIs(level, {"level5"})) return -2.27f;
+    return std::nullopt;
+}
+
+}  // namespace
+
+vel::Routine level3::towelBlink() {
+    co_await vel::seconds(1.0f);
+    offerTool(*towel, false);
+}
+
+void level3::towelRub() {
+    ++MaskCounter;
+    if (!rubSound->isPlaying()) rubSound->play();
+    showMeter();
+    bool complete = rubFill(kRubRate);
+    setOpacity(*this, *waterDrops, 1.0f - statusSlider->value);
+    if (!complete) return;
+
+    setBoxCollider(*headCollider, false);
+    retireTool(*towel);
+    setOpacity(*this, *waterDrops, 0.0f);
+    towel->require<vel::SpriteRenderer>().visible = true;
+    towel->child(0).require<vel::SpriteRenderer>().visible = false;
+    towel->transform().setLocalScale({1, 1, 1});
+    sendHome(*towel, kHomeQuick.ease, kHomeQuick.time);
+    resetAndHideMeter();
+    completionFeedback(true, rubSound.get());
+    eyeBlink2->setActive(false);
+    hideRays(kRaysAway);
+    // The second towel of "level5" leads to the nail stations.
+    if (!(sceneIs(*this, {"level5"}) && isMaskTurn)) startSequence(brushMBlink(), "brushMBlink");
+}
+
+vel::Routine level3::brushMBlink() {
+    co_await vel::seconds(0.8f);
+    if (std::optional<float> x = trayOffsetFor(*this, false)) {
+        slideTray(*group1, *x);
+        co_await vel::seconds(1.5f);
+    }
+    foam2->child(0).setActive(true);
+    offerTool(*brushM, true);
+    // The brush rests in its bowl, so the rays circle the slot that holds the bowl.
+    vel::GameObject& holder = vel::need(brushM->parent(), "parent of brushM");
+    vel::GameObject& slot = sceneIs(*this, {"level5"}) ? holder : vel::need(holder.parent(), "slot of brushM");
+    rays->setParent(&slot, false);
+    rays->transform().setLocalPosition({0, 0, 0});
+    isMaskTurn = true;
+}
+
+void level3::maskApply(vel::GameObject& collision) {
+    if (!rubSound->isPlaying()) {
+        rubSound->play();
+        bubbles->play();
+    }
+    showMeter();
+    bool complete = patchFill(collision, *foam2);
+    collision.child(0).setActive(true);
+    if (!complete) return;
+
+    forEachPatch(*foam2, [](vel::GameObject& patch) { patch.child(0).setActive(true); });
+    retireTool(*brushM, &brushM->child(0));
+    sendHome(*brushM, kHomeSlow.ease, kHomeSlow.time);
+    brushM->transform().setLocalRotation(46.0f);
+    resetAndHideMeter();
+    completionFeedback(false, rubSound.get(), bubbles.get());
+    hideRays(kRaysAway);
+    // The rinse that follows works on the mask patches.
+    foam = foam2;
+    startSequence(showerCome2(), "showerCome2");
+}
+
+vel::Routine level3::dryerBlink() {
+    co_await vel::seconds(1.0f);
+    if (std::optional<float> x = trayOffsetFor(*this, true)) {
+        slideTray(*group1, *x);
+        co_await vel::seconds(1.5f);
+    }
+    offerTool(*dryer, false);
+}
+
+void level3::dryerRub() {
+    if (!dryerSound->isPlaying()) dryerSound->play();
+    bool hairLevel = sceneIs(*this, {"level1", "level2"});
+    if (hairLevel) hairDryer->setActive(true);
+    showMeter();
+    bool complete = rubFill(kRubRate);
+    vel::ParticleSystem& hotAir = dryer->child(0).require<vel::ParticleSystem>();
+    hotAir.play();
+    setOpacity(*this, *waterDrops, 1.0f - statusSlider->value);
+    if (!complete) return;
+
+    setBoxCollider(*headCollider, false);
+    retireTool(*dryer);
+    dryer->transform().setLocalScale({1, 1, 1});
+    sendHome(*dryer, kHomeQuick.ease, kHomeQuick.time);
+    resetAndHideMeter();
+    setOpacity(*this, *waterDrops, 0.0f);
+    completionFeedback(true, dryerSound.get());
+    if (hairLevel) hairDryer->setActive(false);
+    hotAir.stop();
+    hideRays(kRaysAway);
+    eyeBlink2->setActive(false);
+    if (sceneIs(*this, {"level0"})) {
+        cameraBtn->setActive(true);
+        NextBtn->setActive(true);
+        NextBtn->require<HeartBeatAnimationEffect>().setEnabled(true);
+    }
+}
