@@ -174,6 +174,21 @@ void girlSelection::GoToMain() { engine().loadScene("MainScene"); }
 
 void girlSelection::SoundSwitch() { switchSound(*this, isSound, SoundOn, SoundOff); }
 
+// Menu buttons ------------------------------------------------------------------------------
+
+void MenuButtons::click() {
+    if (clickSound) clickSound->play();
+}
+
+void MenuButtons::openScene(std::string_view name) {
+    click();
+    if (name.empty()) {
+        vel::log::warn("MenuButtons on \"{}\": openScene needs a scene name", gameObject().path());
+        return;
+    }
+    engine().loadScene(std::string(name));
+}
+
 // Exit panel --------------------------------------------------------------------------------
 
 void ExitPanel::awake() {

@@ -138,6 +138,20 @@ private:
     vel::Vec3 point{};
 };
 
+// Click sound and plain scene changes for menu buttons that no controller operation covers
+// (a back arrow to the main menu); bound like any button operation.
+class MenuButtons : public vel::Behaviour {
+    VEL_COMPONENT(MenuButtons)
+public:
+    VEL_FIELD(vel::Ref<vel::SoundSource>, clickSound);
+
+    void click();
+    VEL_OPERATION(click);
+    // Plays the click and loads the scene `name`.
+    void openScene(std::string_view name);
+    VEL_OPERATION(openScene);
+};
+
 // Child 0: the quit dialog (its child 0 is the content, on screen at local (0, 0, 0));
 // child 1: the background music holder, active while "bgsound" is not 1.
 class ExitPanel : public vel::Behaviour {

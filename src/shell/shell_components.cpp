@@ -11,4 +11,5 @@ void registerShellComponents(vel::ComponentRegistry& registry) {
     registry.add<levelSelection>();
     registry.add<girlSelection>();
     registry.add<ExitPanel>();
+    registry.add<MenuButtons>();
 }

@@ -1,0 +1,220 @@
+#include "shell/menus.hpp"
+#include "shell_fixture.hpp"
+
+#include "platform/ui/widgets.hpp"
+#include "shell/motion/motion_behaviours.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using velvetina::test::ShellRig;
+
+// The real menu scenes; any level scene is an empty stand-in, so the menus can be left.
+class MenuSource : public vel::SceneSource {
+public:
+    explicit MenuSource(vel::SceneLoader& loader) : loader_(loader) {}
+    std::vector<std::unique_ptr<vel::GameObject>> build(vel::Engine& engine, std::string_view name) override {
+        loaded.emplace_back(name);
+        if (name.starts_with("level") && name != "levelSelection") return {};
+        return loader_.build(engine, name);
+    }
+    std::vector<std::string> loaded;
+
+private:
+    vel::SceneLoader& loader_;
+};
+
+class Menus : public ::testing::Test {
+protected:
+    Menus() { engine.setSceneSource(&source); }
+    ~Menus() override { ExitPanel::Instance = nullptr; }
+
+    void open(const std::string& scene) {
+        engine.loadSceneNow(scene);
+        rig.frames(2);
+    }
+    // Loads by the engine's own path (frame end), as buttons do.
+    void go(const std::string& scene) {
+        engine.loadScene(scene);
+        rig.frames(2);
+    }
+    vel::GameObject& object(const std::string& path) {
+        vel::GameObject* o = engine.find(path);
+        if (!o) throw std::runtime_error("no object " + path);
+        return *o;
+    }
+    bool musicOn() { return object("ExitPanel/Music").activeSelf(); }
+    int panels() {
+        int n = 0;
+        engine.forEachObject([&](vel::GameObject& o) { n += o.getComponent<ExitPanel>() != nullptr; });
+        return n;
+    }
+    std::string soundIcon() { return object("Canvas/SoundButton").require<vel::Image>().picture.path; }
+
+    ShellRig rig;
+    vel::Engine& engine = rig.engine;
+    MenuSource source{rig.loader};
+};
+
+TEST_F(Menus, FirstSoundPressInEveryMenuTurnsTheMusicOff) {
+    for (const char* scene : {"MainScene", "levelSelection", "girlSelection"}) {
+        SCOPED_TRACE(scene);
+        rig.prefs.setInt("bgsound", 1);  // music already off from an earlier scene
+        go(scene);
+        rig.pressUi("Canvas/SoundButton");
+        EXPECT_EQ(rig.prefs.getInt("bgsound"), 1) << "the first press always stores off";
+        EXPECT_EQ(soundIcon(), "sprites/ui/btn_sound_off.svg");
+        rig.pressUi("Canvas/SoundButton");
+        EXPECT_EQ(rig.prefs.getInt("bgsound"), 0);
+        EXPECT_EQ(soundIcon(), "sprites/ui/btn_sound_on.svg");
+    }
+}
+
+TEST_F(Menus, OnePersistentPanelCarriesTheMusicSwitchAcrossScenes) {
+    open("MainScene");
+    ExitPanel* first = ExitPanel::Instance;
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(musicOn()) << "nothing stored: music on";
+
+    rig.pressUi("Canvas/SoundButton");
+    rig.frames(1);
+    EXPECT_FALSE(musicOn());
+
+    for (const char* scene : {"levelSelection", "girlSelection", "MainScene"}) {
+        SCOPED_TRACE(scene);
+        go(scene);
+        EXPECT_EQ(ExitPanel::Instance, first) << "the scene's own copy destroyed itself";
+        EXPECT_EQ(panels(), 1);
+        EXPECT_FALSE(musicOn());
+    }
+    go("levelSelection");
+    rig.pressUi("Canvas/SoundButton");  // stores off again
+    rig.pressUi("Canvas/SoundButton");  // on
+    rig.frames(1);
+    EXPECT_TRUE(musicOn());
+    go("level2");
+    EXPECT_TRUE(musicOn()) << "music plays on into the level";
+    EXPECT_EQ(panels(), 1);
+}
+
+TEST_F(Menus, BackKeyShowsTheDialogAndStayHidesIt) {
+    open("MainScene");
+    vel::GameObject& content = object("ExitPanel/Dialog/Content");
+    EXPECT_FALSE(object("ExitPanel/Dialog").activeSelf());
+    rig.input->script().back();
+    rig.playInput();
+    rig.frames(1);
+    EXPECT_TRUE(object("ExitPanel/Dialog").activeSelf());
+    EXPECT_EQ(content.transform().localPosition(), (vel::Vec3{0, 0, 0}));
+
+    rig.pressUi("ExitPanel/Dialog/Content/StayButton");
+    EXPECT_EQ(content.transform().localPosition(), ExitPanel::kOffScreen);
+    EXPECT_TRUE(object("ExitPanel/Dialog").activeSelf());
+    EXPECT_FALSE(engine.quitRequested());
+
+    rig.input->script().back();
+    rig.playInput();
+    rig.frames(1);
+    rig.pressUi("ExitPanel/Dialog/Content/QuitButton");
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST_F(Menus, PlaySlidesInThenLeadsToTheLevelChoiceASecondAfterThePress) {
+    open("MainScene");
+    vel::GameObject& play = object("Canvas/PlayButton");
+    rig.seconds(1.1);
+    vel::Vec3 at = play.transform().position();
+    EXPECT_NEAR(at.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(at.y, -0.6f, 1e-4f);
+
+    rig.pressUi("Canvas/PlayButton");
+    EXPECT_EQ(play.getComponent<ScaleHelper2>(), nullptr) << "its pulse ends for good";
+    rig.seconds(0.9);
+    EXPECT_EQ(engine.sceneName(), "MainScene");
+    rig.seconds(0.2);
+    EXPECT_EQ(engine.sceneName(), "levelSelection");
+}
+
+TEST_F(Menus, TwoQuickLevelPressesLoadTheSecondOnTheFirstsTimer) {
+    open("levelSelection");
+    rig.pressUi("Canvas/Levels/1");
+    double first = engine.time().time;
+    rig.seconds(0.4);
+    rig.pressUi("Canvas/Levels/4");
+    EXPECT_EQ(rig.prefs.getInt("levelSelected"), 4);
+    EXPECT_TRUE(object("Canvas/Levels/circle2").activeSelf()) << "the ring moved under the level grid";
+    while (engine.time().time - first < 1.15) rig.frames(1);
+    EXPECT_EQ(engine.sceneName(), "levelSelection");
+    rig.seconds(0.1);
+    EXPECT_EQ(engine.sceneName(), "level4");
+    EXPECT_EQ(source.loaded.back(), "level4");
+}
+
+TEST_F(Menus, NextWithoutAChosenLevelStaysAndNextAfterAChoiceGoesAtOnce) {
+    open("levelSelection");
+    std::size_t loads = source.loaded.size();
+    rig.pressUi("Canvas/NextButton");
+    rig.frames(2);
+    EXPECT_EQ(engine.sceneName(), "levelSelection");
+    EXPECT_EQ(source.loaded.size(), loads) << "no load of an unnamed scene was asked for";
+
+    rig.pressUi("Canvas/Levels/5");
+    rig.pressUi("Canvas/NextButton");
+    EXPECT_EQ(engine.sceneName(), "level5");
+}
+
+TEST_F(Menus, DollChoiceStoresItsNumberAndOpensTheFirstLevelASecondLater) {
+    rig.prefs.setInt("levelSelected", 3);
+    open("girlSelection");
+    rig.pressUi("Canvas/Dolls/2");
+    EXPECT_EQ(rig.prefs.getInt("girlSelected"), 2);
+    EXPECT_FALSE(object("Canvas/Dolls/2").require<HeartBeatAnimationEffect>().enabled());
+    rig.seconds(0.9);
+    EXPECT_EQ(engine.sceneName(), "girlSelection");
+    rig.seconds(0.2);
+    EXPECT_EQ(engine.sceneName(), "level0") << "whatever level was chosen before";
+}
+
+TEST_F(Menus, ChoiceButtonNotNamedByANumberStoresNothing) {
+    struct Case {
+        const char* scene;
+        const char* grid;
+        const char* op;
+        const char* key;
+    };
+    for (Case c : {Case{"levelSelection", "Canvas/Levels", "levelSelect", "levelSelected"},
+                   Case{"girlSelection", "Canvas/Dolls", "girlClick", "girlSelected"}}) {
+        SCOPED_TRACE(c.scene);
+        go(c.scene);
+        vel::GameObject& odd = engine.createObject("star", &object(c.grid));
+        odd.addComponent<vel::Image>().size = {1, 1, 0};
+        auto& button = odd.addComponent<vel::Button>();
+        button.onClickTarget = &object("Controller");
+        button.onClickOperation = c.op;
+        button.onClickArgument = "level2";
+        rig.frames(1);
+        rig.pressUi(std::string(c.grid) + "/star");
+        rig.seconds(2.0);
+        EXPECT_FALSE(rig.prefs.hasKey(c.key));
+        EXPECT_EQ(engine.sceneName(), c.scene);
+    }
+}
+
+TEST_F(Menus, StorePageAddressFromTheSettings) {
+    struct Case {
+        const char* settings;
+        const char* url;
+    };
+    for (Case c : {Case{"{}", "https://play.google.com/store/apps/details?id=com.velvetina.salon"},
+                   Case{R"({"store": {"url": "https://shop.example/"}, "app": {"id": "org.kids.salon"}})",
+                        "https://shop.example/store/apps/details?id=org.kids.salon"}}) {
+        rig.settings = vel::Settings::fromJsonText(c.settings);
+        EXPECT_EQ(velvetina::storePageUrl(engine), c.url) << c.settings;
+    }
+}
+
+}  // namespace
