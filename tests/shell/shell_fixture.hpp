@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velvetina::test {
 
@@ -84,6 +86,21 @@ public:
     vel::SceneLoader loader;
     vel::Engine engine;
     vel::InputSystem* input = nullptr;
+};
+
+// The real menu scenes; any level scene is an empty stand-in, so the menus can be left.
+class MenuSource : public vel::SceneSource {
+public:
+    explicit MenuSource(vel::SceneLoader& loader) : loader_(loader) {}
+    std::vector<std::unique_ptr<vel::GameObject>> build(vel::Engine& engine, std::string_view name) override {
+        loaded.emplace_back(name);
+        if (name.starts_with("level") && name != "levelSelection") return {};
+        return loader_.build(engine, name);
+    }
+    std::vector<std::string> loaded;
+
+private:
+    vel::SceneLoader& loader_;
 };
 
 }  // namespace velvetina::test

@@ -1,0 +1,53 @@
+#pragma once
+// Self-play of the menus: from the main menu it presses play, in the level choice a level and
+// then the doll choice button, and in the doll choice a doll, all through the input path, and
+// is complete when a level scene has started. Buttons are found by the operation they are bound
+// to, so the player follows the scenes as they are built.
+
+#include "app/autoplay.hpp"
+#include "platform/core/engine.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velvetina {
+
+// "MainScene", "levelSelection" and "girlSelection".
+bool isMenuScene(std::string_view sceneName);
+// Level scenes: "level" followed by a number.
+bool isLevelScene(std::string_view sceneName);
+
+class MenuAutoplay : public vel::app::Autoplay {
+public:
+    static constexpr int kSceneSettleFrames = 70;   // let the scene's buttons come to rest
+    static constexpr int kSceneFrameLimit = 60 * 15;  // a menu scene that never moves on is stuck
+
+    explicit MenuAutoplay(vel::app::AutoplayReport& report) : report_(report) {}
+
+    void start(vel::Engine& engine) override;
+    void beforeFrame(vel::Engine& engine) override;
+    bool finished() const override { return finished_; }
+    bool succeeded() const override { return succeeded_; }
+    std::string reason() const override { return reason_; }
+
+private:
+    void act(vel::Engine& engine);
+    bool press(vel::Engine& engine, std::string_view operation, std::string_view wantedName = {});
+    void giveUp(std::string why);
+
+    vel::app::AutoplayReport& report_;
+    bool finished_ = false;
+    bool succeeded_ = false;
+    std::string reason_;
+    std::string scene_;
+    int sceneFrames_ = 0;
+    int step_ = 0;        // actions done in the current scene
+    int waitFrames_ = 0;  // frames before the next action
+    std::string lastPress_;
+};
+
+// A menu player when the loaded scene is a menu scene, else null.
+std::unique_ptr<vel::app::Autoplay> makeMenuAutoplayer(vel::Engine& engine, vel::app::AutoplayReport& report);
+
+}  // namespace velvetina
