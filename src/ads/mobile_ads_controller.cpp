@@ -1,0 +1,405 @@
+#include "ads/mobile_ads_controller.hpp"
+
+#include "ads/consent_dialog.hpp"
+#include "level/ad_hook.hpp"
+#include "platform/storage/preferences.hpp"
+#include "platform/system/log.hpp"
+
+#include <exception>
+
+using vel::ads::AdError;
+using vel::ads::AppState;
+
+MobileAdsController* MobileAdsController::Instance = nullptr;
+
+namespace {
+// Every level start asks the living controller, if any, for an interstitial.
+void linkLevelStart() {
+    velvetina::showInterstitialAtLevelStart = [] {
+        if (MobileAdsController::Instance) MobileAdsController::Instance->ShowInterstitialAd();
+    };
+}
+}  // namespace
+
+void MobileAdsController::PrintStatus(std::string_view message) { vel::log::info("{}", message); }
+
+std::string paidEventLine(std::string_view label, const vel::ads::AdValue& value) {
+    return fmt::format("{0} (currency: {1}, value: {2}", label, value.currencyCode,
+                       static_cast<long long>(value.value));
+}
+
+void MobileAdsController::Relay::post(std::string status, std::function<void(MobileAdsController&)> then) const {
+    if (!sdk) return;
+    sdk->postToMainThread([status = std::move(status), then = std::move(then), alive = alive, self = controller] {
+        if (!status.empty()) PrintStatus(status);
+        if (then && !alive.expired()) then(*self);
+    });
+}
+
+// Creation and start ------------------------------------------------------------------------
+
+void MobileAdsController::awake() {
+    if (Instance && Instance != this) {
+        duplicate_ = true;
+        gameObject().destroy();
+        return;
+    }
+    gameObject().setParent(nullptr);
+    Instance = this;
+    gameObject().keepAcrossLoads();
+    linkLevelStart();
+
+    settings_ = velvetina::AdSettings::read(engine().service<vel::Settings>());
+    if (!settings_.enabled) return;
+    sdk_ = engine().service<vel::ads::AdSdk>();
+    if (!sdk_) vel::log::warn("MobileAdsController: no advertising SDK is provided; ads do nothing");
+}
+
+void MobileAdsController::start() {
+    if (duplicate_) return;
+    if (!settings_.enabled) {
+        PrintStatus("Ads are off.");
+        return;
+    }
+    if (!sdk_) return;
+    sdk_->setPauseAppOnBackground(true);
+    vel::ads::RequestConfiguration configuration;
+    configuration.childDirected = vel::ads::ChildDirectedTreatment::Unspecified;
+    configuration.testDeviceIds = settings_.testDevices;
+    sdk_->setRequestConfiguration(configuration);
+    sdk_->initialize([relay = relay()](const vel::ads::InitializationStatus&) {
+        PrintStatus("Initialization complete.");
+        relay.post({}, [](MobileAdsController& c) {
+            c.RequestBannerAd();
+            c.RequestAndLoadInterstitialAd();
+        });
+    });
+    appStateSubscription_ = sdk_->subscribeAppStateChanged([relay = relay()](AppState state) {
+        relay.post({}, [state](MobileAdsController& c) { c.OnAppStateChanged(state); });
+    });
+}
+
+void MobileAdsController::onDestroy() {
+    appStateSubscription_.reset();
+    if (Instance == this) Instance = nullptr;
+}
+
+vel::ads::AdRequest MobileAdsController::newRequest() const { return vel::ads::AdRequest{{settings_.keyword}}; }
+
+void MobileAdsController::OnAppStateChanged(AppState state) {
+    PrintStatus(std::string("App State is ") + std::string(vel::ads::toString(state)));
+}
+
+// Notifications -------------------------------------------------------------------------------
+
+void MobileAdsController::notify(Notification which) {
+    const std::vector<vel::Ref<vel::GameObject>>* targets = nullptr;
+    const std::vector<std::string>* operations = nullptr;
+    std::string_view name;
+    switch (which) {
+        case Notification::AdLoaded:
+            targets = &OnAdLoadedEventTargets, operations = &OnAdLoadedEventOperations, name = "OnAdLoadedEvent";
+            break;
+        case Notification::AdFailedToLoad:
+            targets = &OnAdFailedToLoadEventTargets, operations = &OnAdFailedToLoadEventOperations;
+            name = "OnAdFailedToLoadEvent";
+            break;
+        case Notification::AdOpening:
+            targets = &OnAdOpeningEventTargets, operations = &OnAdOpeningEventOperations, name = "OnAdOpeningEvent";
+            break;
+        case Notification::AdFailedToShow:
+            targets = &OnAdFailedToShowEventTargets, operations = &OnAdFailedToShowEventOperations;
+            name = "OnAdFailedToShowEvent";
+            break;
+        case Notification::UserEarnedReward:
+            targets = &OnUserEarnedRewardEventTargets, operations = &OnUserEarnedRewardEventOperations;
+            name = "OnUserEarnedRewardEvent";
+            break;
+        case Notification::AdClosed:
+            targets = &OnAdClosedEventTargets, operations = &OnAdClosedEventOperations, name = "OnAdClosedEvent";
+            break;
+    }
+    if (targets->size() != operations->size()) {
+        vel::log::warn("MobileAdsController: {} has {} targets but {} operations; the extra ones are skipped", name,
+                       targets->size(), operations->size());
+    }
+    std::size_t count = std::min(targets->size(), operations->size());
+    // Copies: a binding may change the lists or destroy objects.
+    std::vector<vel::Ref<vel::GameObject>> boundTargets(targets->begin(), targets->begin() + count);
+    std::vector<std::string> boundOperations(operations->begin(), operations->begin() + count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string where = fmt::format("{}[{}]", name, i);
+        vel::guarded(this, where, [&] {
+            vel::GameObject& target = vel::need(boundTargets[i].get(), where + " target");
+            const std::string& operation = boundOperations[i];
+            for (const auto& component : target.components()) {
+                auto* behaviour = dynamic_cast<vel::Behaviour*>(component.get());
+                if (behaviour && behaviour->findOperation(operation)) {
+                    behaviour->callOperation(operation);
+                    return;
+                }
+            }
+            vel::missing("object \"" + target.path() + "\" has no operation " + operation);
+        });
+    }
+}
+
+vel::ads::FullScreenAdEvents MobileAdsController::fullScreenEvents(const FullScreenTexts& t) const {
+    vel::ads::FullScreenAdEvents events;
+    Relay r = relay();
+    std::string opened = t.opened, closed = t.closed, impression = t.impression, click = t.click;
+    std::string failed = t.failedToShow, paid = t.paidLabel;
+    events.onOpened = [r, opened] {
+        r.post(opened, [](MobileAdsController& c) { c.notify(Notification::AdOpening); });
+    };
+    events.onClosed = [r, closed] {
+        r.post(closed, [](MobileAdsController& c) { c.notify(Notification::AdClosed); });
+    };
+    events.onImpression = [r, impression] { r.post(impression); };
+    events.onClicked = [r, click] { r.post(click); };
+    events.onFailedToShow = [r, failed](const AdError& error) { r.post(failed + error.getMessage()); };
+    events.onPaid = [r, paid](const vel::ads::AdValue& value) { r.post(paidEventLine(paid, value)); };
+    return events;
+}
+
+// Banner --------------------------------------------------------------------------------------
+
+void MobileAdsController::RequestBannerAd() {
+    if (!sdk_) return;
+    PrintStatus("Requesting Banner ad.");
+    if (bannerView) bannerView->destroy();
+    auto size = sdk_->currentOrientationAnchoredAdaptiveBannerSize(vel::ads::AdSize::FullWidth);
+    bannerView = sdk_->createBanner(settings_.bannerUnit, size, vel::ads::AdPosition::Top);
+    Relay r = relay();
+    vel::ads::BannerView::Events events;
+    events.onLoaded = [r] {
+        r.post("Banner ad loaded.", [](MobileAdsController& c) { c.notify(Notification::AdLoaded); });
+    };
+    events.onLoadFailed = [r](const AdError& error) {
+        r.post("Banner ad failed to load with error: " + error.getMessage(),
+               [](MobileAdsController& c) { c.notify(Notification::AdFailedToLoad); });
+    };
+    events.onOpened = [r] {
+        r.post("Banner ad opening.", [](MobileAdsController& c) { c.notify(Notification::AdOpening); });
+    };
+    events.onClosed = [r] {
+        r.post("Banner ad closed.", [](MobileAdsController& c) { c.notify(Notification::AdClosed); });
+    };
+    events.onPaid = [r](const vel::ads::AdValue& value) {
+        r.post(paidEventLine("Banner ad received a paid event.", value));
+    };
+    bannerView->setEvents(std::move(events));
+    bannerView->load(newRequest());
+}
+
+void MobileAdsController::ShowBannerAd() {
+    if (!sdk_) return;
+    try {
+        vel::need(bannerView.get(), "bannerView").show();
+    } catch (const std::exception& e) {
+        PrintStatus(std::string("Banner ad could not be shown: ") + e.what());
+    }
+}
+
+void MobileAdsController::RemoveBannerAd() {
+    if (!sdk_) return;
+    vel::need(bannerView.get(), "bannerView").hide();
+}
+
+void MobileAdsController::DestroyBannerAd() {
+    if (bannerView) bannerView->destroy();
+}
+
+// Interstitial --------------------------------------------------------------------------------
+
+void MobileAdsController::RequestAndLoadInterstitialAd() {
+    if (!sdk_) return;
+    PrintStatus("Requesting Interstitial ad.");
+    if (interstitialAd) interstitialAd->destroy();
+    sdk_->loadInterstitial(settings_.interstitialUnit, newRequest(),
+                           [r = relay()](std::shared_ptr<vel::ads::InterstitialAd> ad, std::optional<AdError> error) {
+                               if (error) {
+                                   r.post("Interstitial ad failed to load with error: " + error->getMessage());
+                               } else if (!ad) {
+                                   r.post("Interstitial ad failed to load.");
+                               } else {
+                                   r.post("Interstitial ad loaded.", [ad](MobileAdsController& c) {
+                                       c.interstitialAd = ad;
+                                       ad->setEvents(c.fullScreenEvents(
+                                           {"Interstitial ad opening.", "Interstitial ad closed.",
+                                            "Interstitial ad recorded an impression.",
+                                            "Interstitial ad recorded a click.",
+                                            "Interstitial ad failed to show with error: ",
+                                            "Interstitial ad received a paid event."}));
+                                   });
+                               }
+                           });
+}
+
+void MobileAdsController::ShowInterstitialAd() {
+    if (!sdk_) return;
+    if (interstitialAd && interstitialAd->canShowAd()) {
+        interstitialAd->show();
+        PrintStatus("Interstitial ad is shown");
+    } else {
+        PrintStatus("Interstitial ad is not ready yet.");
+    }
+    invoke("RequestAndLoadInterstitialAd", 3.0f);
+}
+
+void MobileAdsController::DestroyInterstitialAd() {
+    if (interstitialAd) interstitialAd->destroy();
+}
+
+// Rewarded kinds --------------------------------------------------------------------------------
+
+void MobileAdsController::RequestAndLoadRewardedAd() {
+    if (!sdk_) return;
+    PrintStatus("Requesting Rewarded ad.");
+    sdk_->loadRewarded(settings_.rewardedUnit, newRequest(),
+                       [r = relay()](std::shared_ptr<vel::ads::RewardedAd> ad, std::optional<AdError> error) {
+                           if (error) {
+                               r.post("Rewarded ad failed to load with error: " + error->getMessage());
+                           } else if (!ad) {
+                               r.post("Rewarded ad failed to load.");
+                           } else {
+                               r.post("Rewarded ad loaded.", [ad](MobileAdsController& c) {
+                                   c.rewardedAd = ad;
+                                   ad->setEvents(c.fullScreenEvents(
+                                       {"Rewarded ad opening.", "Rewarded ad closed.",
+                                        "Rewarded ad recorded an impression.", "Rewarded ad recorded a click.",
+                                        "Rewarded ad failed to show with error: ",
+                                        "Rewarded ad received a paid event."}));
+                               });
+                           }
+                       });
+}
+
+void MobileAdsController::ShowRewardedAd() {
+    if (!sdk_) return;
+    if (!rewardedAd) {
+        PrintStatus("Rewarded ad is not ready yet.");
+        return;
+    }
+    rewardedAd->show([r = relay()](const vel::ads::Reward& reward) {
+        r.post(fmt::format("Rewarded ad granted a reward: {}", reward.amount));
+    });
+}
+
+void MobileAdsController::RequestAndLoadRewardedInterstitialAd() {
+    if (!sdk_) return;
+    PrintStatus("Requesting Rewarded Interstitial ad.");
+    sdk_->loadRewardedInterstitial(
+        settings_.rewardedInterstitialUnit, newRequest(),
+        [r = relay()](std::shared_ptr<vel::ads::RewardedInterstitialAd> ad, std::optional<AdError> error) {
+            if (error) {
+                r.post("Rewarded intersitial ad failed to load with error: " + error->getMessage());
+            } else if (!ad) {
+                r.post("Rewarded intersitial ad failed to load.");
+            } else {
+                r.post("Rewarded interstitial ad loaded.", [ad](MobileAdsController& c) {
+                    c.rewardedInterstitialAd = ad;
+                    ad->setEvents(c.fullScreenEvents(
+                        {"Rewarded intersitial ad opening.", "Rewarded intersitial ad closed.",
+                         "Rewarded intersitial ad recorded an impression.",
+                         "Rewarded intersitial ad recorded a click.",
+                         "Rewarded intersitial ad failed to show with error: ",
+                         "Rewarded intersitial ad received a paid event."}));
+                });
+            }
+        });
+}
+
+void MobileAdsController::ShowRewardedInterstitialAd() {
+    if (!sdk_) return;
+    if (!rewardedInterstitialAd) {
+        PrintStatus("Rewarded Interstitial ad is not ready yet.");
+        return;
+    }
+    rewardedInterstitialAd->show([r = relay()](const vel::ads::Reward& reward) {
+        r.post(fmt::format("Rewarded interstitial granded a reward: {}", reward.amount));
+    });
+}
+
+// App open ------------------------------------------------------------------------------------
+
+bool MobileAdsController::IsAppOpenAdAvailable() const {
+    return appOpenAd && appOpenAd->canShowAd() && now() < appOpenExpireTime;
+}
+
+void MobileAdsController::RequestAndLoadAppOpenAd() {
+    if (!sdk_) return;
+    PrintStatus("Requesting App Open ad.");
+    if (appOpenAd) DestroyAppOpenAd();
+    sdk_->loadAppOpen(settings_.appOpenUnit, vel::ads::ScreenOrientation::Portrait, newRequest(),
+                      [r = relay()](std::shared_ptr<vel::ads::AppOpenAd> ad, std::optional<AdError> error) {
+                          if (error) {
+                              r.post("App open ad failed to load with error: " + error->getMessage());
+                          } else if (!ad) {
+                              r.post("App open ad failed to load.");
+                          } else {
+                              r.post("App Open ad loaded. Please background the app and return.",
+                                     [ad](MobileAdsController& c) {
+                                         c.appOpenAd = ad;
+                                         c.appOpenExpireTime = c.now() + c.APPOPEN_TIMEOUT;
+                                         ad->setEvents(c.fullScreenEvents(
+                                             {"App open ad opened.", "App open ad closed.",
+                                              "App open ad recorded an impression.", "App open ad recorded a click.",
+                                              "App open ad failed to show with error: ",
+                                              "App open ad received a paid event."}));
+                                     });
+                          }
+                      });
+}
+
+void MobileAdsController::DestroyAppOpenAd() {
+    if (appOpenAd) appOpenAd->destroy();
+    appOpenAd = nullptr;
+}
+
+void MobileAdsController::ShowAppOpenAd() {
+    if (!sdk_ || !IsAppOpenAdAvailable()) return;
+    appOpenAd->show();
+    RequestAndLoadAppOpenAd();
+}
+
+// Inspector, consent, preference ------------------------------------------------------------
+
+void MobileAdsController::OpenAdInspector() {
+    if (!sdk_) return;
+    PrintStatus("Opening Ad inspector.");
+    sdk_->openAdInspector([r = relay()](std::optional<AdError> error) {
+        if (error) r.post("Ad inspector failed to open with error: " + error->getMessage());
+        else r.post("Ad inspector opened successfully.");
+    });
+}
+
+void MobileAdsController::LoadConsentScene() { engine().loadScene("ConsentScene"); }
+
+void MobileAdsController::setAdOpenBoolOn() {
+    vel::need(engine().service<vel::Preferences>(), "preferences service").setInt("appOpenAd", 0);
+}
+
+// Registration and program start --------------------------------------------------------------
+
+void registerAdComponents(vel::ComponentRegistry& registry) {
+    registry.add<MobileAdsController>();
+    registry.add<ConsentDialog>();
+    linkLevelStart();
+}
+
+MobileAdsController* installAds(vel::Engine& engine) {
+    auto settings = velvetina::AdSettings::read(engine.service<vel::Settings>());
+    if (!settings.enabled) {
+        MobileAdsController::PrintStatus("Ads are off.");
+        return nullptr;
+    }
+    if (!engine.service<vel::ads::AdSdk>()) {
+        auto& system = engine.addSystem(std::make_unique<vel::ads::AdNetworkSystem>(
+            engine, std::make_unique<vel::ads::LocalAdNetwork>(settings.network)));
+        engine.provide<vel::ads::AdSdk>(&system.network());
+    }
+    if (MobileAdsController::Instance) return MobileAdsController::Instance;
+    vel::GameObject& holder = engine.createObject("MobileAdsController");
+    return &holder.addComponent<MobileAdsController>();
+}

@@ -1,0 +1,257 @@
+#include "ads/ad_test_support.hpp"
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+using vel::ads::AdKind;
+using vel::ads::LocalAdNetwork;
+using vel::ads::SlotState;
+
+namespace {
+
+LocalAdNetwork quickNetwork() { return LocalAdNetwork(adtest::AdWorld::quick()); }
+
+// Records what the overlay paints.
+class RecordingCanvas : public vel::OverlayCanvas {
+public:
+    vel::Vec2 size() const override { return {1920, 1080}; }
+    void fillRect(const vel::ScreenRect& r, vel::Color) override { fills.push_back(r); }
+    void drawRectOutline(const vel::ScreenRect&, vel::Color, float) override {}
+    float drawText(std::string_view text, vel::Vec2, float h, vel::Color) override {
+        texts.emplace_back(text);
+        return h * static_cast<float>(text.size()) * 0.5f;
+    }
+    void drawPicture(std::string_view picture, const vel::ScreenRect&, vel::Color) override {
+        pictures.emplace_back(picture);
+    }
+    bool saidSomething(std::string_view part) const {
+        for (auto& t : texts)
+            if (t.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<vel::ScreenRect> fills;
+    std::vector<std::string> texts, pictures;
+};
+
+// Loads one interstitial and waits for it.
+std::shared_ptr<vel::ads::InterstitialAd> loadInterstitial(LocalAdNetwork& network) {
+    std::shared_ptr<vel::ads::InterstitialAd> got;
+    network.loadInterstitial("unit", {}, [&](std::shared_ptr<vel::ads::InterstitialAd> ad, auto) { got = ad; });
+    network.waitIdle(5);
+    return got;
+}
+
+}  // namespace
+
+TEST(AdNetwork, LoadsCompleteOnAWorkerThreadAfterTheirLatency) {
+    vel::ads::LocalAdNetworkOptions options = adtest::AdWorld::quick();
+    options.latency = 1.0;
+    LocalAdNetwork network(options);
+    std::thread::id callbackThread;
+    bool called = false;
+    network.loadInterstitial("unit", {{"kw"}}, [&](std::shared_ptr<vel::ads::InterstitialAd> ad, auto error) {
+        called = ad != nullptr && !error;
+        callbackThread = std::this_thread::get_id();
+    });
+    EXPECT_EQ(network.slots().at(0).state, SlotState::Loading);
+    ASSERT_TRUE(network.waitIdle(10));
+    EXPECT_TRUE(called);
+    EXPECT_NE(callbackThread, std::this_thread::get_id());
+    EXPECT_EQ(network.slots().at(0).state, SlotState::Loaded);
+    EXPECT_EQ(network.requests().at(0).keywords, std::vector<std::string>{"kw"});
+}
+
+TEST(AdNetwork, FillAndErrorRatesDecideTheOutcome) {
+    struct Case {
+        double fill, errorRate;
+        SlotState state;
+        bool ad, error;
+    };
+    const Case cases[] = {
+        {1, 0, SlotState::Loaded, true, false},
+        {0, 0, SlotState::NoFill, false, false},
+        {1, 1, SlotState::Failed, false, true},
+        {-3, 7, SlotState::Failed, false, true},  // clamped into [0, 1]
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fill " << c.fill << " error " << c.errorRate);
+        LocalAdNetwork network = quickNetwork();
+        network.setFill(c.fill);
+        network.setErrorRate(c.errorRate, "Quota spent.");
+        bool gotAd = false;
+        std::optional<vel::ads::AdError> gotError;
+        network.loadRewarded("r", {}, [&](std::shared_ptr<vel::ads::RewardedAd> ad, auto error) {
+            gotAd = ad != nullptr;
+            gotError = error;
+        });
+        ASSERT_TRUE(network.waitIdle(5));
+        EXPECT_EQ(network.slots().at(0).state, c.state);
+        EXPECT_EQ(gotAd, c.ad);
+        EXPECT_EQ(gotError.has_value(), c.error);
+        if (gotError) {
+            EXPECT_EQ(gotError->getMessage(), "Quota spent.");
+        }
+    }
+}
+
+TEST(AdNetwork, FullScreenAdShowsOnceAndOneAtATime) {
+    LocalAdNetwork network = quickNetwork();
+    auto first = loadInterstitial(network);
+    auto second = loadInterstitial(network);
+    ASSERT_TRUE(first && second);
+    std::vector<std::string> failures;
+    std::mutex mutex;
+    auto record = [&](const vel::ads::AdError& e) {
+        std::lock_guard lock(mutex);
+        failures.push_back(e.getMessage());
+    };
+    vel::ads::FullScreenAdEvents events;
+    events.onFailedToShow = record;
+    first->setEvents(events);
+    second->setEvents(events);
+
+    EXPECT_TRUE(first->canShowAd());
+    first->show();
+    EXPECT_FALSE(first->canShowAd());
+    second->show();  // another is on screen
+    network.closeFullScreenAd();
+    first->show();   // already seen
+    second->destroy();
+    second->show();
+    network.waitIdle(5);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(failures, (std::vector<std::string>{"Another full-screen ad is showing.",
+                                                  "The ad has already been shown.", "The ad was destroyed."}));
+}
+
+TEST(AdNetwork, AdDestroyedWhileOnScreenStaysUntilClosedAndStillReportsTheClose) {
+    LocalAdNetwork network = quickNetwork();
+    auto ad = loadInterstitial(network);
+    ASSERT_TRUE(ad);
+    std::atomic<int> closed{0};
+    vel::ads::FullScreenAdEvents events;
+    events.onClosed = [&] { ++closed; };
+    ad->setEvents(events);
+    ad->show();
+    ad->destroy();
+    EXPECT_TRUE(network.showingFullScreen());
+    EXPECT_TRUE(network.closeFullScreenAd());
+    network.waitIdle(5);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(network.slots().at(0).state, SlotState::Destroyed);
+    EXPECT_FALSE(network.closeFullScreenAd());
+}
+
+TEST(AdNetwork, OverlayPressesCloseClickAndPassThrough) {
+    LocalAdNetwork network = quickNetwork();
+    const vel::Vec2 window{1920, 1080};
+    EXPECT_FALSE(network.pointerPressed({900, 500}, window));  // nothing on screen
+
+    auto banner = network.createBanner("b", network.currentOrientationAnchoredAdaptiveBannerSize(-1),
+                                       vel::ads::AdPosition::Top);
+    std::atomic<int> opened{0}, clicks{0}, closed{0};
+    vel::ads::BannerView::Events bannerEvents;
+    bannerEvents.onOpened = [&] { ++opened; };
+    banner->setEvents(bannerEvents);
+    banner->load({});
+    network.waitIdle(5);
+    vel::ScreenRect strip = network.bannerRect(window);
+    EXPECT_EQ(strip.w, 1920);
+    EXPECT_GT(strip.h, 0);
+    EXPECT_TRUE(network.pointerPressed({500, strip.h / 2}, window));
+    EXPECT_FALSE(network.pointerPressed({500, strip.h + 200}, window));  // below the strip: the game's
+
+    auto ad = loadInterstitial(network);
+    vel::ads::FullScreenAdEvents events;
+    events.onClosed = [&] { ++closed; };
+    events.onClicked = [&] { ++clicks; };
+    ad->setEvents(events);
+    ad->show();
+    EXPECT_TRUE(network.pointerPressed({500, strip.h + 200}, window));  // the ad covers everything
+    vel::ScreenRect close = LocalAdNetwork::closeButtonRect(window);
+    EXPECT_TRUE(network.pointerPressed({close.x + close.w / 2, close.y + close.h / 2}, window));
+    EXPECT_FALSE(network.showingFullScreen());
+    network.waitIdle(5);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST(AdNetwork, PaintsHouseAdsAndTheInspectorList) {
+    LocalAdNetwork network = quickNetwork();
+    network.initialize(nullptr);
+    auto banner = network.createBanner("house-banner", {}, vel::ads::AdPosition::Top);
+    banner->load({});
+    network.waitIdle(5);
+
+    RecordingCanvas withBanner;
+    network.paint(withBanner);
+    ASSERT_FALSE(withBanner.fills.empty());
+    EXPECT_EQ(withBanner.fills[0].y, 0);
+    EXPECT_EQ(withBanner.fills[0].w, 1920);
+    EXPECT_TRUE(withBanner.saidSomething("Velvetina"));
+
+    auto ad = loadInterstitial(network);
+    ad->show();
+    RecordingCanvas fullScreen;
+    network.paint(fullScreen);
+    EXPECT_TRUE(fullScreen.saidSomething("Velvetina"));
+    EXPECT_TRUE(fullScreen.saidSomething("X"));
+    for (const auto& picture : fullScreen.pictures)
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(VELVETINA_ASSETS_DIR) / picture)) << picture;
+    network.closeFullScreenAd();
+
+    network.openAdInspector(nullptr);
+    RecordingCanvas inspector;
+    network.paint(inspector);
+    EXPECT_TRUE(inspector.saidSomething("house-banner"));
+    EXPECT_TRUE(inspector.saidSomething("interstitial"));
+    EXPECT_TRUE(inspector.saidSomething("shown"));
+    EXPECT_TRUE(network.pointerPressed({10, 10}, {1920, 1080}));  // the inspector takes every press
+    EXPECT_TRUE(network.closeAdInspector());
+}
+
+TEST(AdNetwork, AppStateListenersHearChangesUntilTheyLetGo) {
+    LocalAdNetwork network = quickNetwork();
+    std::vector<vel::ads::AppState> heard;
+    std::mutex mutex;
+    auto token = network.subscribeAppStateChanged([&](vel::ads::AppState s) {
+        std::lock_guard lock(mutex);
+        heard.push_back(s);
+    });
+    network.setAppState(vel::ads::AppState::Background);
+    network.setAppState(vel::ads::AppState::Background);  // no change, no news
+    network.setAppState(vel::ads::AppState::Foreground);
+    network.waitIdle(5);
+    token.reset();
+    network.setAppState(vel::ads::AppState::Background);
+    network.waitIdle(5);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(heard, (std::vector{vel::ads::AppState::Background, vel::ads::AppState::Foreground}));
+}
+
+TEST(AdNetwork, PostedActionsRunOnTheMainThreadAtTheNextFrame) {
+    adtest::AdWorld world;
+    std::atomic<int> ran{0};
+    std::thread poster([&] { world.network->postToMainThread([&] { ++ran; }); });
+    poster.join();
+    EXPECT_EQ(ran, 0);
+    world.engine->step(1.0 / 60.0);
+    EXPECT_EQ(ran, 1);
+}
+
+TEST(AdSettings, BadValuesFallBackToTheirDefaults) {
+    adtest::LogLines log;
+    auto settings = vel::Settings::fromJsonText(
+        R"({"ads": {"keyword": 3, "latency": -2, "fill": 0.25, "testDevices": "SIMULATOR", "enabled": "yes"}})");
+    auto read = velvetina::AdSettings::read(&settings);
+    velvetina::AdSettings defaults;
+    EXPECT_EQ(read.keyword, defaults.keyword);
+    EXPECT_EQ(read.testDevices, defaults.testDevices);
+    EXPECT_EQ(read.enabled, true);
+    EXPECT_FLOAT_EQ(static_cast<float>(read.network.fill), 0.25f);
+    EXPECT_TRUE(log.hasContaining("ads.keyword"));
+    EXPECT_TRUE(log.hasContaining("ads.testDevices"));
+    EXPECT_TRUE(log.hasContaining("ads.enabled"));
+}
