@@ -51,6 +51,7 @@ vel::GameObject& level3::stationObject(std::string_view field) const {
 }
 
 void level3::startStation(std::string_view sequence) {
+    if (stationOverride && stationOverride(sequence)) return;
     if (startSequence(sequence)) return;
     if (std::find(unknownStations_.begin(), unknownStations_.end(), sequence) != unknownStations_.end()) return;
     unknownStations_.emplace_back(sequence);

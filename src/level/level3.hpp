@@ -17,6 +17,7 @@
 #include "platform/ui/widgets.hpp"
 #include "level/tool_rows.hpp"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,6 +139,9 @@ public:
     void hideHand();
     // Starts a station sequence declared by name; logs when no station declares it.
     void startStation(std::string_view sequence);
+    // When set, asked first for every station sequence startStation starts; returning true
+    // means it took the start (tests, designers' aids).
+    std::function<bool(std::string_view)> stationOverride;
     // A station's object field by name (MissingData when no station declares it or it is empty).
     vel::GameObject& stationObject(std::string_view field) const;
 
