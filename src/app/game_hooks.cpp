@@ -14,4 +14,6 @@ void registerGameComponents(vel::ComponentRegistry& registry) {
     registerAdComponents(registry);
 }
 
+void installGame(vel::Engine& engine) { installAds(engine); }
+
 std::unique_ptr<vel::app::Autoplay> makeAutoplayer(vel::Engine&, vel::app::AutoplayReport&) { return nullptr; }

@@ -9,5 +9,9 @@
 // Registers every game component class (menus, level controller, stations, ads...).
 void registerGameComponents(vel::ComponentRegistry& registry);
 
+// Once the engine's systems and services are in place, before the first scene loads: game
+// objects and systems that live for the whole run (the ad controller...).
+void installGame(vel::Engine& engine);
+
 // The self-playing player for the loaded scene, or null when the game offers none.
 std::unique_ptr<vel::app::Autoplay> makeAutoplayer(vel::Engine& engine, vel::app::AutoplayReport& report);

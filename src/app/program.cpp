@@ -208,6 +208,7 @@ int run(const ProgramOptions& given) {
                                                              static_cast<float>(v.w), static_cast<float>(v.h)});
     }
 
+    installGame(engine);
     try {
         engine.loadSceneNow(firstScene);
     } catch (const std::exception& e) {
