@@ -282,7 +282,7 @@ int run(const ProgramOptions& given) {
     if (player) {
         bool complete = player->finished() && player->succeeded();
         std::string reason = player->finished() ? player->reason() : "frame limit reached";
-        int outcome = reportOutcome(std::cout, engine.sceneName(), frames, complete, reason);
+        int outcome = reportOutcome(std::cout, firstScene, frames, complete, reason);
         if (status == 0) status = outcome;
     }
     return status;
