@@ -1,0 +1,326 @@
+#include "level/autoplay.hpp"
+
+#include "level/drag_tool.hpp"
+#include "level/level3.hpp"
+#include "level/tool_rows.hpp"
+#include "platform/input/input_system.hpp"
+#include "platform/physics/collider.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace velvetina {
+namespace {
+
+constexpr int kNoTargetPatience = 180;  // frames a pressed tool waits for a target to appear
+constexpr float kDragSpeed = 0.25f;     // world units per frame when the player moves a tool
+
+void forEachDeep(vel::Engine& engine, const std::function<void(vel::GameObject&)>& visit) {
+    std::function<void(vel::GameObject&)> walk = [&](vel::GameObject& o) {
+        visit(o);
+        for (auto& c : o.children()) walk(*c);
+    };
+    engine.forEachObject(walk);
+}
+
+bool colliderOn(const vel::GameObject& o) {
+    if (!o.activeInHierarchy()) return false;
+    for (auto& c : o.components())
+        if (auto* collider = dynamic_cast<vel::Collider*>(c.get()); collider && collider->enabled()) return true;
+    return false;
+}
+
+bool boxOn(const vel::GameObject& o) {
+    auto* box = o.getComponent<vel::BoxCollider>();
+    return box && box->enabled() && o.activeInHierarchy();
+}
+
+bool isWithin(const vel::GameObject& o, const vel::GameObject& root) {
+    for (const vel::GameObject* p = &o; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
+
+bool hasContactRow(const vel::GameObject& self) {
+    bool found = false;
+    auto check = [&](const ContactRow& row) {
+        if (row.self.matches(self)) found = true;
+        return !found;
+    };
+    ToolRowRegistry::global().forEachBegin(check);
+    if (!found) ToolRowRegistry::global().forEachStay(check);
+    return found;
+}
+
+// The object whose contacts count for `tool`: its sensor (child 0 with rows of its own) or itself.
+vel::GameObject& sensorOf(vel::GameObject& tool) {
+    if (tool.childCount() > 0) {
+        vel::GameObject& first = tool.child(0);
+        if (first.getComponent<level3DragTool>() && hasContactRow(first)) return first;
+    }
+    return tool;
+}
+
+// How the player uses `object`, if it is something to use at all.
+std::optional<PressKind> useOf(vel::GameObject& object) {
+    std::optional<PressKind> kind;
+    ToolRowRegistry::global().forEachPickup([&](const PickupRow& row) {
+        if (!row.match.matches(object)) return true;
+        if (!kind || row.kind != PressKind::drag) kind = row.kind;
+        return true;
+    });
+    if (kind && *kind != PressKind::drag) return kind;
+    if (hasContactRow(sensorOf(object))) return PressKind::drag;
+    return kind;
+}
+
+bool isSensor(const vel::GameObject& o) {
+    const vel::GameObject* parent = o.parent();
+    return parent && parent->getComponent<level3DragTool>() && parent->childCount() > 0 && &parent->child(0) == &o;
+}
+
+struct Candidate {
+    vel::GameObject* object;
+    bool continuing;  // a continue row: hold on it; else a begin row: touch and move on
+};
+
+std::vector<Candidate> targetsFor(vel::Engine& engine, vel::GameObject& tool, vel::GameObject& sensor) {
+    std::vector<const ContactRow*> begins, stays;
+    ToolRowRegistry::global().forEachBegin([&](const ContactRow& r) {
+        if (r.self.matches(sensor)) begins.push_back(&r);
+        return true;
+    });
+    ToolRowRegistry::global().forEachStay([&](const ContactRow& r) {
+        if (r.self.matches(sensor)) stays.push_back(&r);
+        return true;
+    });
+    std::vector<Candidate> out;
+    forEachDeep(engine, [&](vel::GameObject& o) {
+        if (isWithin(o, tool) || !colliderOn(o)) return;
+        for (auto* r : stays)
+            if (r->other.matches(o)) return out.push_back({&o, true});
+        for (auto* r : begins)
+            if (r->other.matches(o)) return out.push_back({&o, false});
+    });
+    return out;
+}
+
+level3DragTool* dragOf(const vel::Ref<vel::GameObject>& o) {
+    return o ? o->getComponent<level3DragTool>() : nullptr;
+}
+
+}  // namespace
+
+LevelAutoplay::LevelAutoplay(vel::app::AutoplayReport& report, AutoplayOptions options)
+    : report_(report), options_(options) {}
+
+void LevelAutoplay::start(vel::Engine& engine) {
+    photosAtStart_ = level3::Instance() ? level3::Instance()->photosTaken : 0;
+    lastProgressTime_ = engine.time().time;
+    lastProgress_ = progressKey(engine);
+}
+
+void LevelAutoplay::giveUp(std::string why) {
+    finished_ = true;
+    succeeded_ = false;
+    reason_ = std::move(why);
+}
+
+std::string LevelAutoplay::progressKey(vel::Engine& engine) const {
+    std::string key = engine.sceneName();
+    if (level3* level = level3::Instance()) {
+        key += ' ' + std::to_string(level->fillValue) + ' ' + std::to_string(level->MaskCounter) + ' ' +
+               std::to_string(level->photosTaken);
+        if (auto* meter = level->statusSlider.get()) key += ' ' + std::to_string(meter->value);
+    }
+    forEachDeep(engine, [&](vel::GameObject& o) {
+        if (auto* drag = o.getComponent<level3DragTool>()) {
+            key += '|';
+            key += o.name();
+            key += drag->isStop ? 's' : '-';
+            key += boxOn(o) ? 'c' : '-';
+        }
+    });
+    return key;
+}
+
+bool LevelAutoplay::toolUsable() const {
+    auto* drag = dragOf(tool_);
+    return drag && !drag->isStop && boxOn(*tool_);
+}
+
+void LevelAutoplay::beforeFrame(vel::Engine& engine) {
+    if (finished_) return;
+    ++frames_;
+    if (level3* level = level3::Instance(); level && level->photosTaken > photosAtStart_) {
+        finished_ = true;
+        succeeded_ = true;
+        return;
+    }
+    std::string key = progressKey(engine);
+    double now = engine.time().time;
+    if (key != lastProgress_) {
+        lastProgress_ = std::move(key);
+        lastProgressTime_ = now;
+    } else if (now - lastProgressTime_ > options_.stuckSeconds) {
+        std::string why = lastIssue_;
+        if (why.empty()) why = tool_ ? tool_->name() + " made no progress" : "no tool offered and no photo button";
+        giveUp("nothing to do for " + std::to_string(static_cast<int>(options_.stuckSeconds)) + " s: " + why);
+        return;
+    }
+    if (options_.frameBudget > 0 && frames_ >= options_.frameBudget) {
+        giveUp("frame budget of " + std::to_string(options_.frameBudget) + " frames spent");
+        return;
+    }
+
+    auto* input = engine.system<vel::InputSystem>();
+    if (!input) return giveUp("no input system");
+    if (!input->script().idle()) return;
+    if (settleFrames_ > 0) {
+        --settleFrames_;
+        return;
+    }
+    vel::PointerScript& script = input->script();
+
+    switch (phase_) {
+        case Phase::idle:
+            chooseAction(engine);
+            break;
+        case Phase::pressing:
+            if (!tool_ || input->pressedObject() != tool_.get()) {
+                lastIssue_ = (tool_ ? tool_->name() : std::string("a tool")) + " could not be pressed";
+                script.release();
+                phase_ = Phase::releasing;
+                break;
+            }
+            phase_ = Phase::working;
+            [[fallthrough]];
+        case Phase::working:
+            work(engine);
+            break;
+        case Phase::releasing:
+        case Phase::tapping:
+        case Phase::photo:
+            phase_ = Phase::idle;
+            tool_.reset(nullptr);
+            target_.reset(nullptr);
+            settleFrames_ = 2;
+            break;
+    }
+}
+
+void LevelAutoplay::chooseAction(vel::Engine& engine) {
+    vel::GameObject* pick = nullptr;
+    PressKind kind = PressKind::drag;
+    forEachDeep(engine, [&](vel::GameObject& o) {
+        if (pick) return;
+        auto* drag = o.getComponent<level3DragTool>();
+        if (!drag || drag->isStop || drag->isDone || !boxOn(o) || isSensor(o)) return;
+        if (auto use = useOf(o)) {
+            pick = &o;
+            kind = *use;
+        }
+    });
+    auto* input = engine.system<vel::InputSystem>();
+    vel::PointerScript& script = input->script();
+    if (pick) {
+        tool_.reset(pick);
+        visited_.clear();
+        noTargetFrames_ = 0;
+        report_.use(pick->name());
+        vel::Vec3 at = pick->transform().position();
+        if (kind == PressKind::tap) {
+            script.tap({at.x, at.y});
+            phase_ = Phase::tapping;
+            settleFrames_ = 10;
+        } else {
+            script.press({at.x, at.y});
+            phase_ = Phase::pressing;
+            settleFrames_ = 1;
+        }
+        return;
+    }
+    level3* level = level3::Instance();
+    vel::GameObject* camera = level ? level->cameraBtn.get() : nullptr;
+    if (camera && camera->activeInHierarchy() && photosPressed_ == 0) {
+        ++photosPressed_;
+        report_.press(camera->name());
+        lastIssue_ = "the photo button was pressed but no photo was saved";
+        script.pressUi(*camera);
+        phase_ = Phase::photo;
+        settleFrames_ = 10;
+    }
+}
+
+void LevelAutoplay::finishTool(const char* why) {
+    if (why && tool_) lastIssue_ = tool_->name() + " " + why;
+    phase_ = Phase::releasing;
+}
+
+void LevelAutoplay::work(vel::Engine& engine) {
+    vel::PointerScript& script = engine.system<vel::InputSystem>()->script();
+    if (!toolUsable()) {  // done (retired) or taken away
+        script.release();
+        return finishTool();
+    }
+    vel::GameObject& tool = *tool_;
+    auto kind = useOf(tool);
+    if (kind == PressKind::hold) {
+        script.hold(10);
+        return;
+    }
+    vel::GameObject& sensor = sensorOf(tool);
+    std::vector<Candidate> targets = targetsFor(engine, tool, sensor);
+    if (targets.empty()) {
+        if (++noTargetFrames_ > kNoTargetPatience) {
+            script.release();
+            return finishTool("found no target");
+        }
+        script.hold(1);
+        return;
+    }
+    noTargetFrames_ = 0;
+
+    vel::Vec3 toolAt = tool.transform().position();
+    vel::Vec3 sensorOffset = sensor.transform().position() - toolAt;
+    auto pointerFor = [&](const vel::GameObject& target) {
+        vel::Vec3 t = target.transform().position();
+        return vel::Vec2{t.x - sensorOffset.x, t.y - sensorOffset.y};
+    };
+
+    // Keep rubbing the target of a continue row while it is still there.
+    for (auto& c : targets) {
+        if (c.continuing && target_.get() == c.object) {
+            vel::Vec2 p = pointerFor(*c.object);
+            script.dragAlong({{p.x + 0.1f, p.y}, {p.x, p.y + 0.1f}, {p.x - 0.1f, p.y}, {p.x, p.y}});
+            return;
+        }
+    }
+    // Next target: the nearest one not touched yet in this press.
+    const Candidate* next = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (auto& c : targets) {
+        if (std::find(visited_.begin(), visited_.end(), c.object) != visited_.end()) continue;
+        vel::Vec2 p = pointerFor(*c.object);
+        float d = (p - toolAt.xy()).length();
+        if (d < best) best = d, next = &c;
+    }
+    if (!next) {  // every target touched and the step still runs: go round again
+        visited_.clear();
+        script.hold(2);
+        return;
+    }
+    target_.reset(next->object);
+    visited_.push_back(next->object);
+    vel::Vec2 p = pointerFor(*next->object);
+    int frames = std::clamp(static_cast<int>(std::ceil(best / kDragSpeed)), 2, 40);
+    script.dragTo(p, frames).hold(2);
+}
+
+std::unique_ptr<vel::app::Autoplay> makeLevelAutoplayer(vel::Engine&, vel::app::AutoplayReport& report) {
+    return std::make_unique<LevelAutoplay>(report);
+}
+
+}  // namespace velvetina

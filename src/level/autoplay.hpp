@@ -1,0 +1,68 @@
+#pragma once
+// Self-play for the level scenes. The player reads the game state the way a child reads the
+// screen: the offered tool is a level3DragTool whose object is active, whose box collider is
+// enabled and whose isStop is clear; its target comes from the tool rows (tool_rows.hpp), so
+// every station that adds rows is playable without a script. It drives the real input path:
+// press, drag the sensor onto the target (patch by patch for begin rows, held for continue
+// rows), release; tap rows are tapped, hold rows held; with no tool offered it presses the
+// level's photo button. The level is complete when its photo has been saved.
+
+#include "app/autoplay.hpp"
+#include "platform/core/engine.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class level3DragTool;
+
+namespace velvetina {
+
+struct AutoplayOptions {
+    double stuckSeconds = 20.0;  // game seconds without progress before giving up
+    long long frameBudget = 0;   // frames before giving up; 0 = no budget of its own
+};
+
+class LevelAutoplay : public vel::app::Autoplay {
+public:
+    LevelAutoplay(vel::app::AutoplayReport& report, AutoplayOptions options = {});
+
+    void start(vel::Engine& engine) override;
+    void beforeFrame(vel::Engine& engine) override;
+    bool finished() const override { return finished_; }
+    bool succeeded() const override { return succeeded_; }
+    std::string reason() const override { return reason_; }
+
+private:
+    enum class Phase { idle, pressing, working, releasing, tapping, photo };
+
+    void chooseAction(vel::Engine& engine);
+    void work(vel::Engine& engine);
+    void finishTool(const char* why = nullptr);
+    bool toolUsable() const;
+    std::string progressKey(vel::Engine& engine) const;
+    void giveUp(std::string why);
+
+    vel::app::AutoplayReport& report_;
+    AutoplayOptions options_;
+    bool finished_ = false;
+    bool succeeded_ = false;
+    std::string reason_;
+
+    Phase phase_ = Phase::idle;
+    vel::Ref<vel::GameObject> tool_;
+    vel::Ref<vel::GameObject> target_;
+    std::vector<const vel::GameObject*> visited_;
+    int settleFrames_ = 0;      // frames to wait before the next decision
+    int noTargetFrames_ = 0;
+    int photosAtStart_ = 0;
+    int photosPressed_ = 0;
+    std::string lastProgress_;
+    double lastProgressTime_ = 0;
+    long long frames_ = 0;
+    std::string lastIssue_;
+};
+
+std::unique_ptr<vel::app::Autoplay> makeLevelAutoplayer(vel::Engine& engine, vel::app::AutoplayReport& report);
+
+}  // namespace velvetina

@@ -1,0 +1,262 @@
+#include "level_fixture.hpp"
+
+#include "level/autoplay.hpp"
+#include "level/salon.hpp"
+#include "platform/render/screen_capture.hpp"
+#include "platform/storage/gallery.hpp"
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+using velvetina::test::LevelRig;
+using vel::GameObject;
+using vel::Vec3;
+
+void expectAt(const GameObject& o, Vec3 p, const char* what) {
+    Vec3 at = o.transform().position();
+    EXPECT_NEAR(at.x, p.x, 1e-4f) << what;
+    EXPECT_NEAR(at.y, p.y, 1e-4f) << what;
+}
+
+// Frames from the release frame until the tool is home again (0 if it never gets there).
+int glideFrames(LevelRig& rig, GameObject& tool, int limit = 60) {
+    auto& drag = *tool.getComponent<level3DragTool>();
+    for (int n = 1; n <= limit; ++n) {
+        rig.frames(1);
+        if (!drag.isDone) return n;
+    }
+    return 0;
+}
+
+TEST(DragTool, AReleasedToolGlidesBackToWhereItWasPressed) {
+    LevelRig rig;
+    GameObject& tool = rig.tool("fixtureTool");
+    rig.frames(1);
+    rig.input->script().press({0, 0}).dragTo({3, 0}, 5);
+    rig.playInput();
+    expectAt(tool, {3, 0, 0}, "follows the pointer");
+    rig.input->script().release();
+    EXPECT_EQ(glideFrames(rig, tool), 10);
+    expectAt(tool, {0, 0, 0}, "home");
+}
+
+TEST(DragTool, APressDuringTheGlideStopsItAndBecomesTheNewHome) {
+    LevelRig rig;
+    GameObject& tool = rig.tool("fixtureTool");
+    rig.frames(1);
+    rig.input->script().press({0, 0}).dragTo({3, 0}, 5).release();
+    rig.playInput();
+    rig.frames(3);
+    Vec3 midway = tool.transform().position();
+    ASSERT_GT(midway.x, 0.5f);
+    rig.input->script().press(midway.xy());
+    rig.playInput();
+    rig.frames(5);
+    expectAt(tool, midway, "stopped where it was pressed");
+    rig.input->script().dragTo({-2, 1}, 4).release();
+    rig.playInput();
+    rig.frames(30);
+    expectAt(tool, midway, "returns to the mid-way point");
+}
+
+TEST(DragTool, NamedObjectsThatStayPutOrNeverReturn) {
+    struct Case {
+        const char* name;
+        bool followsPointer;
+        bool returns;
+    };
+    for (Case c : {Case{"decP", true, false}, Case{"fixtureStill", true, true}, Case{"oilLayer", false, true},
+                   Case{"steamer", false, true}}) {
+        LevelRig rig;
+        GameObject& tool = rig.tool(c.name);
+        rig.frames(1);
+        rig.input->script().press({0, 0}).dragTo({2, 0}, 4);
+        rig.playInput();
+        expectAt(tool, c.followsPointer ? Vec3{2, 0, 0} : Vec3{0, 0, 0}, c.name);
+        rig.input->script().release();
+        rig.playInput();
+        rig.frames(20);
+        expectAt(tool, c.returns ? Vec3{0, 0, 0} : Vec3{2, 0, 0}, c.name);
+    }
+}
+
+TEST(DragTool, AToolCompletedWhileHeldStaysWithTheControllersTween) {
+    LevelRig rig;
+    GameObject& tool = rig.tool("fixtureBrush", {-3, 0, 0});
+    GameObject& head = rig.object("fixtureHead", {1, 0, 0});
+    head.addComponent<vel::BoxCollider>();
+    int rubs = 0, releases = 0;
+    const velvetina::ToolRows rows{
+        velvetina::stay{"fixtureBrush", "fixtureHead", [&](level3& L, GameObject& self, GameObject&) {
+            ++rubs;
+            if (!L.rubFill(0.3f)) return;
+            L.resetAndHideMeter();
+            L.retireTool(self);
+            L.sendHome(self, velvetina::salon::kHomeQuick.ease, velvetina::salon::kHomeQuick.time);
+        }},
+        velvetina::release{"fixtureBrush", [&](level3&, GameObject&) { ++releases; }},
+    };
+    velvetina::ToolRowsRegistration registration(rows);
+    rig.frames(1);
+    rig.input->script().press({-3, 0}).dragTo({1, 0}, 4).hold(30);
+    rig.playInput();
+    ASSERT_TRUE(tool.getComponent<level3DragTool>()->isStop);
+    EXPECT_EQ(rubs, 7);  // 1 - 0.7^7 is the first fill at or above 0.9
+    rig.input->script().dragTo({3, 3}, 3).release();
+    rig.playInput();
+    EXPECT_EQ(releases, 0);
+    EXPECT_FALSE(tool.getComponent<level3DragTool>()->isDone);
+    rig.seconds(0.5);
+    EXPECT_EQ(tool.transform().localPosition(), (Vec3{0, 0, 0}));
+    EXPECT_FALSE(tool.getComponent<vel::BoxCollider>()->enabled());
+}
+
+TEST(DragTool, RowsApplyInOrderAndAMissingObjectEndsTheCallback) {
+    LevelRig rig;
+    GameObject& tool = rig.tool("fixtureTube");
+    tool.setTag("fixtureTag");
+    std::vector<std::string> applied;
+    const velvetina::ToolRows rows{
+        velvetina::pickup{velvetina::tag("fixtureTag"), [&](level3&, GameObject&) { applied.push_back("tag"); }},
+        velvetina::pickup{{"other", "fixtureTube"}, [&](level3&, GameObject&) { applied.push_back("name"); }},
+        velvetina::pickup{"fixtureTube", [&](level3& L, GameObject&) { L.headCollider->setActive(true); }},
+        velvetina::pickup{"fixtureTube", [&](level3&, GameObject&) { applied.push_back("after"); }},
+        velvetina::release{"someoneElse", [&](level3&, GameObject&) { applied.push_back("release"); }},
+    };
+    velvetina::ToolRowsRegistration registration(rows);
+    rig.frames(1);
+    rig.input->script().press({0, 0}).release();
+    rig.playInput();
+    EXPECT_EQ(applied, (std::vector<std::string>{"tag", "name"}));
+}
+
+// A screen of 2x2 grey pixels.
+class TinyCapture : public vel::ScreenCapture {
+public:
+    vel::RgbImage captureScreen() const override {
+        vel::RgbImage image;
+        image.width = image.height = 2;
+        image.pixels.assign(12, 128);
+        return image;
+    }
+    vel::Vec2 screenSize() const override { return {2, 2}; }
+};
+
+// A sponge with its sensor below-right of its centre, five foam patches and the photo button.
+struct SpongeLevel {
+    explicit SpongeLevel(LevelRig& rig) : rig(rig) {
+        dir = std::filesystem::temp_directory_path() / ("level-autoplay-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        gallery = std::make_unique<vel::Gallery>(dir);
+        rig.engine.provide<vel::Gallery>(gallery.get());
+        rig.engine.provide<vel::ScreenCapture>(&capture);
+
+        sponge = &rig.tool("fixtureSponge", {-6, -3, 0});
+        sensor = &rig.object("fixtureSpongeCollider", {0.4f, -0.4f, 0}, sponge);
+        sensor->addComponent<vel::BoxCollider>().size = {0.2f, 0.2f, 0};
+        sensor->getComponent<vel::BoxCollider>()->setEnabled(false);
+        sensor->addComponent<level3DragTool>();
+        foam = &rig.object("fixtureFoam");
+        GameObject& patches = rig.object("patches", {}, foam);
+        for (int i = 0; i < 5; ++i) {
+            GameObject& p = rig.object("patch" + std::to_string(i), {2.0f + i, 1.5f * (i % 2), 0}, &patches);
+            p.setTag("mask");
+            p.addComponent<vel::SpriteRenderer>().visible = false;
+            p.addComponent<vel::BoxCollider>().size = {0.5f, 0.5f, 0};
+        }
+        camera = &rig.object("cameraBtn", {7, 4, 0});
+        auto& image = camera->addComponent<vel::Image>();
+        image.size = {1, 1, 0};
+        auto& button = camera->addComponent<vel::Button>();
+        button.onClickTarget.reset(&rig.level->gameObject());
+        button.onClickOperation = "CaptureScreenShot";
+        camera->setActive(false);
+        rig.level->cameraBtn.reset(camera);
+    }
+    ~SpongeLevel() { std::filesystem::remove_all(dir); }
+
+    LevelRig& rig;
+    std::filesystem::path dir;
+    std::unique_ptr<vel::Gallery> gallery;
+    TinyCapture capture;
+    GameObject* sponge = nullptr;
+    GameObject* sensor = nullptr;
+    GameObject* foam = nullptr;
+    GameObject* camera = nullptr;
+};
+
+struct Outcome {
+    bool finished = false, succeeded = false;
+    std::string reason, lines;
+};
+
+Outcome selfPlay(LevelRig& rig, velvetina::AutoplayOptions options, int frameLimit = 6000) {
+    std::ostringstream out;
+    vel::app::AutoplayReport report(out);
+    velvetina::LevelAutoplay player(report, options);
+    player.start(rig.engine);
+    for (int i = 0; i < frameLimit && !player.finished(); ++i) {
+        player.beforeFrame(rig.engine);
+        rig.engine.step(LevelRig::kFrame);
+    }
+    return {player.finished(), player.succeeded(), player.reason(), out.str()};
+}
+
+TEST(SelfPlay, DrivesAPatchToolThroughTheInputPathToThePhoto) {
+    LevelRig rig("fixtureLevel");
+    SpongeLevel level(rig);
+    int touches = 0;
+    const velvetina::ToolRows rows{
+        velvetina::pickup{"fixtureSponge", [](level3&, GameObject& self) {
+            self.child(0).getComponent<vel::BoxCollider>()->setEnabled(true);
+        }},
+        velvetina::release{"fixtureSponge", [](level3&, GameObject& self) {
+            self.child(0).getComponent<vel::BoxCollider>()->setEnabled(false);
+        }},
+        velvetina::begin{"fixtureSpongeCollider", velvetina::tag("mask"), [&](level3& L, GameObject& self,
+                                                                               GameObject& patch) {
+            ++touches;
+            L.showMeter();
+            if (!L.patchFill(patch, *level.foam)) return;
+            L.resetAndHideMeter();
+            L.completionFeedback(false);
+            L.retireTool(*self.parent(), &self);
+            L.sendHome(*self.parent(), vel::Ease::linear, 0.7f);
+            L.cameraBtn->setActive(true);
+        }},
+    };
+    velvetina::ToolRowsRegistration registration(rows);
+
+    Outcome outcome = selfPlay(rig, {});
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_TRUE(outcome.succeeded) << outcome.reason << "\n" << outcome.lines;
+    EXPECT_EQ(touches, 5);
+    EXPECT_EQ(outcome.lines, "autoplay: use fixtureSponge\nautoplay: press cameraBtn\n");
+    EXPECT_EQ(rig.level->photosTaken, 1);
+}
+
+TEST(SelfPlay, GivesUpWithAReasonWhenNothingHappens) {
+    struct Case {
+        const char* name;
+        bool withTool;
+        const char* reason;
+    };
+    for (Case c : {Case{"a tool with no target", true, "fixtureSponge found no target"},
+                   Case{"nothing offered", false, "no tool offered and no photo button"}}) {
+        LevelRig rig("fixtureLevel");
+        SpongeLevel level(rig);
+        const velvetina::ToolRows rows{
+            velvetina::begin{"fixtureSpongeCollider", "noSuchTarget", [](level3&, GameObject&, GameObject&) {}},
+        };
+        velvetina::ToolRowsRegistration registration(rows);
+        if (!c.withTool) level.sponge->getComponent<vel::BoxCollider>()->setEnabled(false);
+        Outcome outcome = selfPlay(rig, {.stuckSeconds = 5});
+        EXPECT_TRUE(outcome.finished) << c.name;
+        EXPECT_FALSE(outcome.succeeded) << c.name;
+        EXPECT_NE(outcome.reason.find(c.reason), std::string::npos) << c.name << ": " << outcome.reason;
+    }
+}
+
+}  // namespace
