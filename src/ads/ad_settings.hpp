@@ -1,6 +1,14 @@
 #pragma once
 // Ad settings from the settings file ("ads.*"). A value of the wrong type is logged and its
 // default used, so a bad settings file never takes the game down.
+//
+//   ads.enabled (bool)                 false: no network, no controller, one "Ads are off." line
+//   ads.units.banner / interstitial / rewarded / rewardedInterstitial / appOpen (string)
+//   ads.testDevices (list of strings)  the request configuration's test devices
+//   ads.keyword (string)               the one keyword of every request
+//   ads.latency (seconds), ads.fill (0..1), ads.errorRate (0..1), ads.errorMessage (string),
+//   ads.rewardAmount (number), ads.rewardType (string), ads.seed (int, 0: random)
+//                                      the local network's behaviour
 
 #include "platform/ads/local_ad_network.hpp"
 #include "platform/storage/settings.hpp"

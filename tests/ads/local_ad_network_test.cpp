@@ -1,5 +1,8 @@
 #include "ads/ad_test_support.hpp"
+#include "platform/render/render_system.hpp"
+#include "platform/system/image.hpp"
 
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -254,4 +257,44 @@ TEST(AdSettings, BadValuesFallBackToTheirDefaults) {
     EXPECT_TRUE(log.hasContaining("ads.keyword"));
     EXPECT_TRUE(log.hasContaining("ads.testDevices"));
     EXPECT_TRUE(log.hasContaining("ads.enabled"));
+}
+
+TEST(AdNetwork, TheRendererPaintsTheBannerStripAndTheFullScreenAd) {
+    vel::Engine engine;
+    vel::RenderOptions options;
+    options.headless = true;
+    options.width = 480;
+    options.height = 270;
+    options.assetsDir = VELVETINA_ASSETS_DIR;
+    auto& renderer = engine.addSystem(std::make_unique<vel::RenderSystem>(engine, options));
+    auto& ads = engine.addSystem(
+        std::make_unique<vel::ads::AdNetworkSystem>(engine, std::make_unique<LocalAdNetwork>(adtest::AdWorld::quick())));
+    LocalAdNetwork& network = ads.network();
+
+    auto pixel = [&](const vel::RgbImage& image, int x, int y) {
+        const auto* p = &image.pixels[static_cast<std::size_t>((y * image.width + x) * 3)];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    engine.step(1.0 / 60.0);  // the system registers the overlay
+    renderer.drawFrame();
+    auto plain = renderer.captureScreen();
+
+    auto banner = network.createBanner("b", {}, vel::ads::AdPosition::Top);
+    banner->load({});
+    network.waitIdle(5);
+    renderer.drawFrame();
+    auto withBanner = renderer.captureScreen();
+    EXPECT_NE(pixel(withBanner, 240, 10), pixel(plain, 240, 10));
+    EXPECT_EQ(pixel(withBanner, 240, 200), pixel(plain, 240, 200));  // only the top strip
+
+    auto ad = loadInterstitial(network);
+    ad->show();
+    renderer.drawFrame();
+    auto fullScreen = renderer.captureScreen();
+    EXPECT_NE(pixel(fullScreen, 20, 200), pixel(plain, 20, 200));
+
+    // A press on the close button, as the window would route it, takes the ad away.
+    vel::ScreenRect close = LocalAdNetwork::closeButtonRect(renderer.windowSize());
+    EXPECT_TRUE(renderer.overlayPointerPressed({close.x + close.w / 2, close.y + close.h / 2}));
+    EXPECT_FALSE(network.showingFullScreen());
 }
