@@ -1,0 +1,148 @@
+#pragma once
+// The spa stations in a scene built in code: the level rig plus the teeth, washing, towel,
+// mask and dryer tools, the patch layers, the water drops and the end-of-level buttons.
+
+#include "level/level_fixture.hpp"
+#include "platform/fx/animator.hpp"
+#include "platform/fx/asset_paths.hpp"
+
+#include <string>
+
+namespace velvetina::test {
+
+class SpaRig : public LevelRig {
+public:
+    explicit SpaRig(const std::string& scene = "level0", int foamPatches = 10, int maskPatches = 10)
+        : LevelRig(scene) {
+        assets.root = VELVETINA_ASSETS_DIR;
+        engine.provide(&assets);
+        build(foamPatches, maskPatches);
+    }
+
+    vel::SoundSource& sound(const std::string& name, const char* clip, bool loop = false) {
+        auto& s = object(name).addComponent<vel::SoundSource>();
+        s.clip.path = clip;
+        s.loop = loop;
+        return s;
+    }
+    vel::ParticleSystem& particles(const std::string& name, vel::GameObject* parent = nullptr) {
+        auto& p = object(name, {}, parent).addComponent<vel::ParticleSystem>();
+        p.playOnAwake = false;
+        return p;
+    }
+    vel::GameObject& sensor(vel::GameObject& tool, const std::string& name, vel::Vec3 at = {}) {
+        vel::GameObject& s = object(name, at, &tool);
+        s.addComponent<vel::BoxCollider>().setEnabled(false);
+        s.addComponent<level3DragTool>();
+        return s;
+    }
+    // A group whose child 0 holds `count` patches, each optionally with a child 0 of its own.
+    vel::GameObject& patchGroup(const std::string& name, int count, bool withChild) {
+        vel::GameObject& group = object(name, {0, 10, 0});
+        vel::GameObject& layer = object("patches", {}, &group);
+        layer.setActive(false);
+        for (int i = 0; i < count; ++i) {
+            vel::GameObject& p = object(name + std::to_string(i), {0.8f * i, 0, 0}, &layer);
+            p.setTag("mask");
+            p.addComponent<vel::SpriteRenderer>().visible = false;
+            p.addComponent<vel::BoxCollider>().size = {0.5f, 0.5f, 0};
+            p.addComponent<ScaleHelper2>().setEnabled(false);
+            if (withChild) object("gloss", {}, &p).setActive(false);
+        }
+        return group;
+    }
+    static vel::GameObject& patch(vel::GameObject& group, int i) { return group.child(0).child(i); }
+    float dropsAlpha() const { return level->waterDrops->getComponent<vel::SpriteRenderer>()->color.a; }
+    static bool offered(vel::GameObject& tool) {
+        return tool.getComponent<vel::BoxCollider>()->enabled() && !tool.getComponent<level3DragTool>()->isStop;
+    }
+
+    vel::AssetPaths assets;
+
+private:
+    void build(int foamPatches, int maskPatches) {
+        level3& L = *level;
+        L.rubSound.reset(&sound("rub", "audio/rub.ogg", true));
+        L.teetRubSound.reset(&sound("brushing", "audio/brushing.ogg", true));
+        L.showerSound.reset(&sound("water", "audio/water.ogg", true));
+        L.dryerSound.reset(&sound("dryer", "audio/dryer.ogg", true));
+        L.dropSound.reset(&sound("drop", "audio/drop.ogg"));
+        L.bubbles.reset(&particles("bubbles"));
+        L.bubblesTeeth.reset(&particles("bubblesTeeth"));
+
+        vel::GameObject& head = object("headCollider", {0, 1, 0});
+        head.addComponent<vel::BoxCollider>().setEnabled(false);
+        L.headCollider.reset(&head);
+        L.eyeBlink2.reset(&object("eyeBlink2"));
+        L.eyeBlink2->setActive(false);
+        vel::GameObject& teeth = object("teeth", {0, -1, 0});
+        teeth.addComponent<vel::BoxCollider>().setEnabled(false);
+        L.teeth.reset(&teeth);
+
+        vel::GameObject& group2 = object("group2", {0, -4, 0});
+        group2.addComponent<vel::Animator>().clips = {"pasteApply"};
+        L.group2.reset(&group2);
+        L.group1.reset(&object("group1", {0, -4, 0}));
+
+        vel::GameObject& paste = tool("paste", {-2, -4, 0});
+        paste.getComponent<vel::BoxCollider>()->size = {1, 2, 0};
+        L.paste.reset(&paste);
+
+        vel::GameObject& brush = tool("brushT", {2, -4, 0});
+        brush.addComponent<vel::SpriteRenderer>();
+        sensor(brush, "teethCollider", {0.5f, 0, 0});
+        object("pasteBlob", {}, &brush).addComponent<vel::SpriteRenderer>();
+        L.brushT.reset(&brush);
+        L.brushT1.path = "sprites/spa/toothbrush.svg";
+        L.brushT2.path = "sprites/spa/toothbrush_active.svg";
+
+        vel::GameObject& soap = tool("soap", {-6, -4, 0});
+        sensor(soap, "soapCollider");
+        L.soap.reset(&soap);
+
+        vel::GameObject& shower = tool("shower2", {-3, -4, 0});
+        sensor(shower, "showerCollider2").setActive(false);
+        L.shower2.reset(&shower);
+
+        vel::GameObject& towel = tool("towel", {3, -4, 0});
+        towel.addComponent<vel::SpriteRenderer>();
+        object("towelOpen", {}, &towel).addComponent<vel::SpriteRenderer>().visible = false;
+        L.towel.reset(&towel);
+
+        // The mask brush rests in a bowl inside its slot.
+        vel::GameObject& bowl = object("maskBowl", {}, &object("maskSlot", {5, -4, 0}));
+        vel::GameObject& brushM = object("brushM", {}, &bowl);
+        brushM.addComponent<vel::BoxCollider>().setEnabled(false);
+        brushM.addComponent<ScaleHelper2>().setEnabled(false);
+        brushM.addComponent<level3DragTool>();
+        brushM.addComponent<vel::PhysicsBody>();
+        brushM.transform().setLocalRotation(46);
+        sensor(brushM, "brushMCollider", {0.7f, 0, 0});
+        particles("maskDrips", &brushM);
+        L.brushM.reset(&brushM);
+
+        vel::GameObject& dryer = tool("dryer", {7, -4, 0});
+        particles("hotAir", &dryer);
+        L.dryer.reset(&dryer);
+        L.hairDryer.reset(&object("hairDryer"));
+        L.hairSpa.reset(&object("hairSpa"));
+        // Tools wait for their offer.
+        for (vel::GameObject* t : {&paste, &brush, &soap, &shower, &towel, &dryer})
+            t->getComponent<vel::BoxCollider>()->setEnabled(false);
+
+        L.foam.reset(&patchGroup("foam", foamPatches, false));
+        L.foam2.reset(&patchGroup("mask", maskPatches, true));
+        vel::GameObject& drops = object("waterDrops");
+        drops.addComponent<vel::SpriteRenderer>().color.a = 0;
+        L.waterDrops.reset(&drops);
+
+        L.cameraBtn.reset(&object("cameraBtn"));
+        L.cameraBtn->setActive(false);
+        vel::GameObject& next = object("NextBtn");
+        next.addComponent<HeartBeatAnimationEffect>().setEnabled(false);
+        next.setActive(false);
+        L.NextBtn.reset(&next);
+    }
+};
+
+}  // namespace velvetina::test
