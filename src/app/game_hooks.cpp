@@ -3,8 +3,10 @@
 #include "app/game_hooks.hpp"
 
 #include "ads/mobile_ads_controller.hpp"
+#include "level/autoplay.hpp"
 #include "level/level_components.hpp"
 #include "shell/motion/motion_behaviours.hpp"
+#include "shell/menu_autoplay.hpp"
 #include "shell/shell_components.hpp"
 
 void registerGameComponents(vel::ComponentRegistry& registry) {
@@ -16,4 +18,7 @@ void registerGameComponents(vel::ComponentRegistry& registry) {
 
 void installGame(vel::Engine& engine) { installAds(engine); }
 
-std::unique_ptr<vel::app::Autoplay> makeAutoplayer(vel::Engine&, vel::app::AutoplayReport&) { return nullptr; }
+std::unique_ptr<vel::app::Autoplay> makeAutoplayer(vel::Engine& engine, vel::app::AutoplayReport& report) {
+    if (auto level = velvetina::makeLevelAutoplayer(engine, report)) return level;
+    return velvetina::makeMenuAutoplayer(engine, report);
+}

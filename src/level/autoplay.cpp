@@ -319,7 +319,10 @@ void LevelAutoplay::work(vel::Engine& engine) {
     script.dragTo(p, frames).hold(2);
 }
 
-std::unique_ptr<vel::app::Autoplay> makeLevelAutoplayer(vel::Engine&, vel::app::AutoplayReport& report) {
+std::unique_ptr<vel::app::Autoplay> makeLevelAutoplayer(vel::Engine& engine, vel::app::AutoplayReport& report) {
+    bool hasController = false;
+    forEachDeep(engine, [&](vel::GameObject& o) { hasController = hasController || o.getComponent<level3>(); });
+    if (!hasController) return nullptr;
     return std::make_unique<LevelAutoplay>(report);
 }
 

@@ -63,6 +63,7 @@ private:
     std::string lastIssue_;
 };
 
+// A level player when the loaded scene holds a level controller, else null.
 std::unique_ptr<vel::app::Autoplay> makeLevelAutoplayer(vel::Engine& engine, vel::app::AutoplayReport& report);
 
 }  // namespace velvetina
