@@ -257,4 +257,41 @@ TEST_F(Contacts, DestroyedOrDeactivatedPartnerEndsTheContactOnce) {
     EXPECT_EQ(engine.system<vel::PhysicsSystem>()->reportedPairCount(), 0u);
 }
 
+TEST_F(Contacts, BodiesAndBehavioursFoundAgainAfterChanges) {
+    GameObject& holder = engine.createObject("holder");
+    auto& holderBody = holder.addComponent<vel::PhysicsBody>();
+    GameObject& sensor = box("sensor", {0, 0, 0}, false, &holder);
+    GameObject& other = engine.createObject("other");
+    other.transform().setLocalPosition({0.5f, 0, 0});
+    other.addComponent<vel::BoxCollider>();  // no behaviour yet
+    fixedSteps(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"sensor.begin:other"}));
+
+    // A behaviour added to the other side hears the stays; removed, it hears nothing more.
+    journal.clear();
+    auto& late = other.addComponent<ContactLog>();
+    fixedSteps(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"sensor.stay:other", "other.stay:sensor"}));
+    journal.clear();
+    other.removeComponent(late);
+    holderBody.setEnabled(false);  // no body on either side now: the contact ends
+    fixedSteps(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"sensor.end:other"}));
+
+    // Moved under a body of its own, the sensor reports again; moved under the other's body, never.
+    journal.clear();
+    holderBody.setEnabled(true);
+    fixedSteps(1);
+    EXPECT_EQ(count("sensor.begin:other"), 1);
+    other.addComponent<vel::PhysicsBody>();
+    journal.clear();
+    sensor.setParent(&other);
+    fixedSteps(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"sensor.end:other"}));
+    sensor.setParent(&holder);
+    journal.clear();
+    fixedSteps(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"sensor.begin:other"}));
+}
+
 }  // namespace

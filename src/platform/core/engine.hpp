@@ -17,6 +17,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/sequence.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -154,6 +155,10 @@ public:
     std::size_t runningSequenceCount() const;
     void scheduleDestroy(GameObject& object);
     void forgetBehaviour(Behaviour& behaviour);
+    // Changes whenever an object gains or loses a component or moves to another parent;
+    // systems that cache what they found on objects compare it.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    void structureChanged() { ++structureVersion_; }
 
 private:
     friend class GameObject;
@@ -197,6 +202,7 @@ private:
     bool pixelsRequested_ = false;
     bool quitRequested_ = false;
     bool inFrame_ = false;
+    std::uint64_t structureVersion_ = 0;
 };
 
 }  // namespace vel

@@ -169,6 +169,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.setOwner(this);
     components_.push_back(std::move(component));
+    engine_.structureChanged();
     if (live_) {
         c.attached();
         if (auto* b = dynamic_cast<Behaviour*>(&c)) engine_.registerBehaviour(*b);
@@ -194,6 +195,7 @@ void GameObject::removeComponent(Component& component) {
         component.detached();
     }
     components_.erase(it);
+    engine_.structureChanged();
 }
 
 GameObject& GameObject::child(long long index) const {
@@ -254,6 +256,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
         parent->adoptChild(std::move(self));
     else
         engine_.addRootQuiet(std::move(self));
+    engine_.structureChanged();
 
     if (keepWorld) {
         transform_.setPosition(position);

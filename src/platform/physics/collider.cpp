@@ -29,16 +29,46 @@ void Collider::activeChanged(bool) {
     if (system_) system_->stateChanged(*this);
 }
 
+void PhysicsBody::activeChanged(bool) {
+    if (auto* system = engine().system<PhysicsSystem>()) system->bodiesChanged();
+}
+
+bool Collider::chainUnchanged() const {
+    std::size_t at = 0;
+    for (const GameObject* o = owner(); o; o = o->parent(), at += 5) {
+        if (at + 5 > chain_.size()) return false;
+        const Transform& t = o->transform();
+        Vec3 p = t.localPosition(), s = t.localScale();
+        const float* seen = &chain_[at];
+        if (seen[0] != p.x || seen[1] != p.y || seen[2] != t.localRotation() || seen[3] != s.x || seen[4] != s.y)
+            return false;
+    }
+    return at == chain_.size();
+}
+
+void Collider::recordChain() {
+    chain_.clear();
+    for (const GameObject* o = owner(); o; o = o->parent()) {
+        const Transform& t = o->transform();
+        Vec3 p = t.localPosition(), s = t.localScale();
+        chain_.insert(chain_.end(), {p.x, p.y, t.localRotation(), s.x, s.y});
+    }
+}
+
 bool Collider::refresh() {
-    Affine2 world = transform().localToWorld();
     float key[4];
     shapeKey(key);
-    if (everBuilt_ && sameAffine(world, lastWorld_) && std::memcmp(key, lastKey_, sizeof key) == 0) return false;
+    bool sameKey = everBuilt_ && std::memcmp(key, lastKey_, sizeof key) == 0;
+    // The world matrix depends on nothing but the chain's local transforms.
+    if (sameKey && chainUnchanged()) return false;
+    Affine2 world = transform().localToWorld();
+    recordChain();
+    if (sameKey && sameAffine(world, lastWorld_)) return false;
     everBuilt_ = true;
     lastWorld_ = world;
     std::memcpy(lastKey_, key, sizeof key);
     shapeValid_ = rebuild(world);
-    changed_ = true;
+    if (system_) system_->markChanged(*this);
     return true;
 }
 

@@ -10,10 +10,12 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace vel {
 
 class PhysicsSystem;
+class PhysicsBody;
 
 class Collider : public Component {
 public:
@@ -41,6 +43,9 @@ private:
     friend class PhysicsSystem;
     bool refresh();  // rebuilds when the transform or shape fields changed; true if rebuilt
     bool participates() const { return liveState() && shapeValid_; }
+    // Whether the local transforms from the object up to its root are those last seen.
+    bool chainUnchanged() const;
+    void recordChain();
 
     PhysicsSystem* system_ = nullptr;
     std::uint32_t id_ = 0;
@@ -48,10 +53,18 @@ private:
     b2Vec2 proxyCentre_{0, 0};  // centre of the tight box last given to the broad phase
     b2AABB bounds_{};           // tight box of the current shape
     bool shapeValid_ = false;
-    bool changed_ = false;   // rebuilt since the last contact step
+    std::uint32_t slot_ = 0;  // the system's per-collider flags
     bool everBuilt_ = false;
     Affine2 lastWorld_{};
     float lastKey_[4] = {};
+    std::vector<float> chain_;  // position x/y, rotation, scale x/y of each object up the chain
+
+    // What the system found on the objects, valid while the engine's structure version and the
+    // system's body epoch are those recorded (see PhysicsSystem::cacheOf).
+    std::uint64_t cachedStructure_ = 0;
+    std::uint64_t cachedEpoch_ = 0;  // 0: never found
+    const PhysicsBody* body_ = nullptr;
+    std::vector<std::uint32_t> receivers_;  // indices of the object's behaviours among its components
 };
 
 class BoxCollider : public Collider {
@@ -88,6 +101,8 @@ class PhysicsBody : public Component {
     VEL_COMPONENT(PhysicsBody)
 public:
     VEL_FIELD(float, gravityScale, 1.0f);  // scene data; gravity is not simulated
+
+    void activeChanged(bool nowActive) override;
 };
 
 }  // namespace vel

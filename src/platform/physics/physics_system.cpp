@@ -11,8 +11,6 @@ std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
     return (static_cast<std::uint64_t>(a) << 32) | b;
 }
 
-void* idToUser(std::uint32_t id) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)); }
-std::uint32_t userToId(void* user) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(user)); }
 
 b2AABB boundsOf(const b2Shape& shape) {
     b2Transform identity;
@@ -29,6 +27,8 @@ const PhysicsBody* attachedBody(const Collider& collider) {
     }
     return nullptr;
 }
+
+bool byKey(const auto& x, std::uint64_t key) { return x.key < key; }
 
 }  // namespace
 
@@ -53,12 +53,45 @@ Collider* PhysicsSystem::find(std::uint32_t id) const {
     return it == byId_.end() ? nullptr : it->second;
 }
 
+PhysicsSystem::Pair* PhysicsSystem::findPair(std::uint64_t key) {
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key, byKey<Pair>);
+    return it != pairs_.end() && it->key == key ? &*it : nullptr;
+}
+
+Collider& PhysicsSystem::cacheOf(Collider& c) {
+    std::uint64_t structure = engine_.structureVersion();
+    if (c.cachedEpoch_ == bodyEpoch_ && c.cachedStructure_ == structure) return c;
+    c.body_ = attachedBody(c);
+    c.receivers_.clear();
+    const auto& components = c.gameObject().components();
+    for (std::size_t i = 0; i < components.size(); ++i)
+        if (dynamic_cast<Behaviour*>(components[i].get())) c.receivers_.push_back(static_cast<std::uint32_t>(i));
+    c.cachedEpoch_ = bodyEpoch_;
+    c.cachedStructure_ = structure;
+    return c;
+}
+
+void PhysicsSystem::markChanged(Collider& c) {
+    if (changed_[c.slot_]) return;
+    changed_[c.slot_] = 1;
+    changedSlots_.push_back(c.slot_);
+}
+
 void PhysicsSystem::add(Collider& collider) {
     if (collider.system_) return;
     collider.system_ = this;
+    if (freeSlots_.empty()) {
+        collider.slot_ = static_cast<std::uint32_t>(changed_.size());
+        changed_.push_back(0);
+    } else {
+        collider.slot_ = freeSlots_.back();
+        freeSlots_.pop_back();
+    }
+    markChanged(collider);
     collider.id_ = nextId_++;
     collider.proxy_ = -1;
     collider.everBuilt_ = false;
+    collider.cachedEpoch_ = 0;
     byId_[collider.id_] = &collider;
     colliders_.push_back(&collider);
 }
@@ -66,28 +99,30 @@ void PhysicsSystem::add(Collider& collider) {
 void PhysicsSystem::remove(Collider& collider) {
     if (collider.system_ != this) return;
     stopsDuringDispatch_ = true;
+    ++generation_;
     std::uint32_t id = collider.id_;
     std::vector<Event> ends;
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        auto a = static_cast<std::uint32_t>(it->first >> 32), b = static_cast<std::uint32_t>(it->first);
-        if (a != id && b != id) {
-            ++it;
-            continue;
-        }
-        if (it->second.reported)
-            ends.push_back({Kind::end, it->first, a, b, {it->second.reach[0], it->second.reach[1]}});
-        it = pairs_.erase(it);
-    }
+    std::erase_if(pairs_, [&](const Pair& p) {
+        auto a = static_cast<std::uint32_t>(p.key >> 32), b = static_cast<std::uint32_t>(p.key);
+        if (a != id && b != id) return false;
+        if (p.reported) ends.push_back({Kind::end, p.key, a, b, {p.reach[0], p.reach[1]}});
+        return true;
+    });
+    std::erase_if(newPairs_, [&](const Pair& p) { return p.a == &collider || p.b == &collider; });
     dispatch(ends);
     if (collider.proxy_ >= 0) broadPhase_.DestroyProxy(collider.proxy_);
     collider.proxy_ = -1;
     collider.system_ = nullptr;
+    changed_[collider.slot_] = 0;
+    freeSlots_.push_back(collider.slot_);
     byId_.erase(id);
     std::erase(colliders_, &collider);
 }
 
 void PhysicsSystem::stateChanged(Collider& collider) {
     stopsDuringDispatch_ = true;
+    collider.cachedEpoch_ = 0;
+    markChanged(collider);
     if (!collider.liveState() && collider.proxy_ >= 0) {
         broadPhase_.DestroyProxy(collider.proxy_);
         collider.proxy_ = -1;
@@ -113,8 +148,8 @@ void PhysicsSystem::refreshShapes() {
         b2AABB box = boundsOf(*c->shape_);
         c->bounds_ = box;
         if (c->proxy_ < 0) {
-            c->proxy_ = broadPhase_.CreateProxy(box, idToUser(c->id_));
-            c->changed_ = true;
+            c->proxy_ = broadPhase_.CreateProxy(box, c);
+            markChanged(*c);
         } else {
             broadPhase_.MoveProxy(c->proxy_, box, box.GetCenter() - c->proxyCentre_);
         }
@@ -123,40 +158,66 @@ void PhysicsSystem::refreshShapes() {
 }
 
 void PhysicsSystem::AddPair(void* userA, void* userB) {
-    std::uint32_t a = userToId(userA), b = userToId(userB);
-    Collider* ca = find(a);
-    Collider* cb = find(b);
-    if (!ca || !cb || ca->owner() == cb->owner()) return;
-    if (a > b) std::swap(ca, cb);
-    auto [it, added] = pairs_.try_emplace(pairKey(a, b));
-    if (added) it->second.a = ca, it->second.b = cb;
+    // Proxies carry their collider; a proxy goes before its collider does.
+    auto* ca = static_cast<Collider*>(userA);
+    auto* cb = static_cast<Collider*>(userB);
+    if (ca->owner() == cb->owner()) return;
+    if (ca->id_ > cb->id_) std::swap(ca, cb);
+    std::uint64_t key = pairKey(ca->id_, cb->id_);
+    if (findPair(key)) return;
+    Pair pair;
+    pair.key = key;
+    pair.a = ca, pair.b = cb;
+    pair.slotA = ca->slot_, pair.slotB = cb->slot_;
+    newPairs_.push_back(pair);
 }
 
-bool PhysicsSystem::bodyRule(const Collider& a, const Collider& b) {
-    const PhysicsBody* ba = attachedBody(a);
-    const PhysicsBody* bb = attachedBody(b);
+void PhysicsSystem::mergeNewPairs() {
+    if (newPairs_.empty()) return;
+    std::sort(newPairs_.begin(), newPairs_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    auto last = std::unique(newPairs_.begin(), newPairs_.end(),
+                            [](const Pair& x, const Pair& y) { return x.key == y.key; });
+    merged_.clear();
+    std::merge(pairs_.begin(), pairs_.end(), newPairs_.begin(), last, std::back_inserter(merged_),
+               [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    pairs_.swap(merged_);
+    newPairs_.clear();
+}
+
+bool PhysicsSystem::bodyRule(Collider& a, Collider& b) {
+    const PhysicsBody* ba = cacheOf(a).body_;
+    const PhysicsBody* bb = cacheOf(b).body_;
     return (ba || bb) && ba != bb;
 }
 
 void PhysicsSystem::fixedStep() {
     refreshShapes();
     broadPhase_.UpdatePairs(this);
+    mergeNewPairs();
 
     b2Transform identity;
     identity.SetIdentity();
-    std::vector<Event> events;
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        Pair& pair = it->second;
+    std::vector<Event>& events = events_;
+    events.clear();
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < pairs_.size(); ++at) {
+        Pair& pair = pairs_[at];
+        // Neither side rebuilt, moved or switched: an apart pair stays as it was.
+        bool moved = pair.fresh || changed_[pair.slotA] || changed_[pair.slotB];
+        if (!moved && !pair.touching && !pair.reported) {
+            if (kept != at) pairs_[kept] = pair;
+            ++kept;
+            continue;
+        }
         Collider* a = pair.a;
         Collider* b = pair.b;
         std::uint32_t ia = a->id_, ib = b->id_;
         if (!a->participates() || !b->participates() ||
             !broadPhase_.TestOverlap(a->proxy_, b->proxy_)) {
-            if (pair.reported) events.push_back({Kind::end, it->first, ia, ib, {pair.reach[0], pair.reach[1]}});
-            it = pairs_.erase(it);
-            continue;
+            if (pair.reported) events.push_back({Kind::end, pair.key, ia, ib, {pair.reach[0], pair.reach[1]}});
+            continue;  // dropped
         }
-        if (pair.fresh || a->changed_ || b->changed_) {
+        if (moved) {
             pair.touching = b2TestOverlap(a->bounds_, b->bounds_) &&
                             b2TestOverlap(a->shape_, 0, b->shape_, 0, identity, identity);
             pair.fresh = false;
@@ -165,34 +226,44 @@ void PhysicsSystem::fixedStep() {
         if (report && !pair.reported) {
             pair.reported = true;
             pair.reach[0] = pair.reach[1] = 0;
-            events.push_back({Kind::begin, it->first, ia, ib, {0, 0}});
+            events.push_back({Kind::begin, pair.key, ia, ib, {0, 0}, generation_, a, b, kept});
         } else if (report) {
-            events.push_back({Kind::stay, it->first, ia, ib, {kAll, kAll}});
+            events.push_back({Kind::stay, pair.key, ia, ib, {kAll, kAll}, generation_, a, b, kept});
         } else if (pair.reported) {
-            events.push_back({Kind::end, it->first, ia, ib, {pair.reach[0], pair.reach[1]}});
+            events.push_back({Kind::end, pair.key, ia, ib, {pair.reach[0], pair.reach[1]}});
             pair.reported = false;
             pair.reach[0] = pair.reach[1] = 0;
         }
-        ++it;
+        if (kept != at) pairs_[kept] = pair;
+        ++kept;
     }
-    for (Collider* c : colliders_) c->changed_ = false;
+    pairs_.resize(kept);
+    for (std::uint32_t slot : changedSlots_) changed_[slot] = 0;
+    changedSlots_.clear();
 
     stopsDuringDispatch_ = false;
     dispatch(events);
     if (stopsDuringDispatch_) sweepStopped();
 }
 
-std::size_t PhysicsSystem::deliver(Kind kind, std::uint32_t self, std::uint32_t other, std::size_t limit) {
+std::size_t PhysicsSystem::deliver(Kind kind, std::uint32_t self, std::uint32_t other, std::size_t limit,
+                                   const Event& event) {
     bool stopWhenInactive = kind != Kind::end;
     for (std::size_t i = 0;; ++i) {
-        Collider* s = find(self);
-        Collider* o = find(other);
+        bool known = event.generation == generation_;
+        Collider* s = known ? (self == event.a ? event.ca : event.cb) : find(self);
+        Collider* o = known ? (other == event.a ? event.ca : event.cb) : find(other);
         if (!s || !o) return i;
         if (stopWhenInactive && (!s->participates() || !o->participates())) return i;
         const auto& components = s->gameObject().components();
+        // Straight to the next behaviour: nothing can change before a callback runs.
+        const auto& receivers = cacheOf(*s).receivers_;
+        auto next = std::lower_bound(receivers.begin(), receivers.end(), i);
+        if (next == receivers.end()) return kAll;
+        i = *next;
         if (i >= components.size() || i >= limit) return kAll;
-        auto* behaviour = dynamic_cast<Behaviour*>(components[i].get());
-        if (!behaviour || !behaviour->liveState()) continue;
+        auto* behaviour = static_cast<Behaviour*>(components[i].get());
+        if (!behaviour->liveState()) continue;
         switch (kind) {
             case Kind::begin: guarded(behaviour, "onContactBegin", [&] { behaviour->onContactBegin(*o); }); break;
             case Kind::stay: guarded(behaviour, "onContactStay", [&] { behaviour->onContactStay(*o); }); break;
@@ -204,23 +275,27 @@ std::size_t PhysicsSystem::deliver(Kind kind, std::uint32_t self, std::uint32_t 
 void PhysicsSystem::dispatch(const std::vector<Event>& events) {
     for (const Event& e : events) {
         if (e.kind == Kind::end) {
-            if (e.reach[0]) deliver(Kind::end, e.a, e.b, e.reach[0]);
-            if (e.reach[1]) deliver(Kind::end, e.b, e.a, e.reach[1]);
+            if (e.reach[0]) deliver(Kind::end, e.a, e.b, e.reach[0], e);
+            if (e.reach[1]) deliver(Kind::end, e.b, e.a, e.reach[1], e);
             continue;
         }
         for (int side = 0; side < 2; ++side) {
-            auto it = pairs_.find(e.key);
-            if (it == pairs_.end() || !it->second.reported) break;
-            Collider* a = find(e.a);
-            Collider* b = find(e.b);
+            bool known = e.generation == generation_;
+            Pair* pair = known ? &pairs_[e.index] : findPair(e.key);
+            if (!pair || !pair->reported) break;
+            Collider* a = known ? e.ca : find(e.a);
+            Collider* b = known ? e.cb : find(e.b);
             if (!a || !b || !a->participates() || !b->participates()) break;
-            if (e.kind == Kind::stay && it->second.reach[side] == 0) continue;
-            std::size_t reached = side == 0 ? deliver(e.kind, e.a, e.b, kAll) : deliver(e.kind, e.b, e.a, kAll);
+            if (e.kind == Kind::stay && pair->reach[side] == 0) continue;
+            // A side without behaviours has nobody to tell: it is told in full at once.
+            std::size_t reached = kAll;
+            if (!cacheOf(side == 0 ? *a : *b).receivers_.empty())
+                reached = side == 0 ? deliver(e.kind, e.a, e.b, kAll, e) : deliver(e.kind, e.b, e.a, kAll, e);
             if (e.kind == Kind::begin) {
                 // The begin may have been cut short; the end later goes as far as it went.
-                it = pairs_.find(e.key);
-                if (it == pairs_.end()) break;
-                it->second.reach[side] = reached;
+                pair = e.generation == generation_ ? &pairs_[e.index] : findPair(e.key);
+                if (!pair) break;
+                pair->reach[side] = reached;
             }
             if (reached != kAll) break;
         }
@@ -232,28 +307,26 @@ void PhysicsSystem::sweepStopped() {
     // callbacks may stop more, so repeat until none is left.
     for (;;) {
         std::vector<Event> ends;
-        for (auto it = pairs_.begin(); it != pairs_.end();) {
-                Collider* a = it->second.a;
-            Collider* b = it->second.b;
-            std::uint32_t ia = a->id_, ib = b->id_;
-            if (a->participates() && b->participates()) {
-                ++it;
-                continue;
-            }
-            if (it->second.reported)
-                ends.push_back({Kind::end, it->first, ia, ib, {it->second.reach[0], it->second.reach[1]}});
-            it = pairs_.erase(it);
-        }
+        ++generation_;
+        std::erase_if(pairs_, [&](const Pair& p) {
+            if (p.a->participates() && p.b->participates()) return false;
+            if (p.reported) ends.push_back({Kind::end, p.key, p.a->id_, p.b->id_, {p.reach[0], p.reach[1]}});
+            return true;
+        });
         if (ends.empty()) return;
         dispatch(ends);
     }
 }
 
-void PhysicsSystem::sceneUnloading() { pairs_.clear(); }
+void PhysicsSystem::sceneUnloading() {
+    ++generation_;
+    pairs_.clear();
+    newPairs_.clear();
+}
 
 std::size_t PhysicsSystem::reportedPairCount() const {
     return static_cast<std::size_t>(
-        std::count_if(pairs_.begin(), pairs_.end(), [](const auto& p) { return p.second.reported; }));
+        std::count_if(pairs_.begin(), pairs_.end(), [](const Pair& p) { return p.reported; }));
 }
 
 std::vector<Collider*> PhysicsSystem::collidersAt(Vec2 world) {
@@ -262,7 +335,7 @@ std::vector<Collider*> PhysicsSystem::collidersAt(Vec2 world) {
         const b2BroadPhase* broadPhase;
         std::vector<std::uint32_t> ids;
         bool QueryCallback(int32 proxy) {
-            ids.push_back(userToId(broadPhase->GetUserData(proxy)));
+            ids.push_back(static_cast<Collider*>(broadPhase->GetUserData(proxy))->id_);
             return true;
         }
     } query{&broadPhase_, {}};

@@ -26,7 +26,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +51,10 @@ public:
     void add(Collider& collider);
     void remove(Collider& collider);
     void stateChanged(Collider& collider);
+    // A body was switched on or off (PhysicsBody::activeChanged).
+    void bodiesChanged() { ++bodyEpoch_; }
+    // The collider's shape was rebuilt or its state changed: its pairs are looked at again.
+    void markChanged(Collider& collider);
 
     // For the broad phase.
     void AddPair(void* userA, void* userB);
@@ -59,8 +62,10 @@ public:
 private:
     enum class Kind { begin, stay, end };
     struct Pair {
+        std::uint64_t key = 0;
         Collider* a = nullptr;   // lower id; pairs go when either collider is removed
         Collider* b = nullptr;
+        std::uint32_t slotA = 0, slotB = 0;
         bool fresh = true;       // exact test still to run
         bool touching = false;
         bool reported = false;
@@ -72,6 +77,11 @@ private:
         std::uint64_t key;
         std::uint32_t a, b;
         std::size_t reach[2];  // for ends: the components of each side told of the begin
+        // Valid while the generation is unchanged (no collider removed, no pair dropped).
+        std::uint64_t generation = 0;
+        Collider* ca = nullptr;
+        Collider* cb = nullptr;
+        std::size_t index = 0;  // of the pair
     };
     static constexpr std::size_t kAll = static_cast<std::size_t>(-1);
 
@@ -80,15 +90,28 @@ private:
     void sweepStopped();
     // Calls the behaviours of `self`'s object among its first `limit` components; returns how
     // far it got (kAll when it went through them all).
-    std::size_t deliver(Kind kind, std::uint32_t self, std::uint32_t other, std::size_t limit);
+    std::size_t deliver(Kind kind, std::uint32_t self, std::uint32_t other, std::size_t limit,
+                        const Event& event);
     Collider* find(std::uint32_t id) const;
-    static bool bodyRule(const Collider& a, const Collider& b);
+    Pair* findPair(std::uint64_t key);
+    void mergeNewPairs();
+    // The collider's body and its object's behaviours, found again after a change.
+    Collider& cacheOf(Collider& collider);
+    bool bodyRule(Collider& a, Collider& b);
 
     Engine& engine_;
     b2BroadPhase broadPhase_;
     std::unordered_map<std::uint32_t, Collider*> byId_;
     std::vector<Collider*> colliders_;
-    std::map<std::uint64_t, Pair> pairs_;  // ordered: callbacks come in a stable order
+    std::vector<Pair> pairs_;     // by key: callbacks come in a stable order
+    std::vector<Pair> newPairs_;  // found by the broad phase this step, merged after it
+    std::vector<Pair> merged_;
+    std::vector<Event> events_;
+    std::vector<std::uint8_t> changed_;  // by slot: rebuilt or switched since the last step
+    std::vector<std::uint32_t> changedSlots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::uint64_t generation_ = 1;
+    std::uint64_t bodyEpoch_ = 1;
     std::uint32_t nextId_ = 1;
     bool stopsDuringDispatch_ = false;  // a collider stopped or went during the callbacks
 };
