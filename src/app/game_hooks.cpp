@@ -20,5 +20,5 @@ void installGame(vel::Engine& engine) { installAds(engine); }
 
 std::unique_ptr<vel::app::Autoplay> makeAutoplayer(vel::Engine& engine, vel::app::AutoplayReport& report) {
     if (auto level = velvetina::makeLevelAutoplayer(engine, report)) return level;
-    return velvetina::makeMenuAutoplayer(engine, report);
+    return velvetina::thenPlayLevel(velvetina::makeMenuAutoplayer(engine, report), report);
 }

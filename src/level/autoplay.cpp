@@ -326,4 +326,46 @@ std::unique_ptr<vel::app::Autoplay> makeLevelAutoplayer(vel::Engine& engine, vel
     return std::make_unique<LevelAutoplay>(report);
 }
 
+namespace {
+
+class ThenLevel : public vel::app::Autoplay {
+public:
+    ThenLevel(std::unique_ptr<vel::app::Autoplay> first, vel::app::AutoplayReport& report)
+        : first_(std::move(first)), report_(report) {}
+
+    void start(vel::Engine& engine) override { first_->start(engine); }
+    void beforeFrame(vel::Engine& engine) override {
+        if (level_) return level_->beforeFrame(engine);
+        if (!first_->finished()) return first_->beforeFrame(engine);
+        if (!first_->succeeded()) return;
+        level_ = makeLevelAutoplayer(engine, report_);
+        if (!level_) {
+            levelMissing_ = true;
+            return;
+        }
+        level_->start(engine);
+        level_->beforeFrame(engine);
+    }
+    bool finished() const override {
+        if (level_) return level_->finished();
+        return first_->finished() && (!first_->succeeded() || levelMissing_);
+    }
+    bool succeeded() const override { return level_ ? level_->succeeded() : first_->succeeded(); }
+    std::string reason() const override { return level_ ? level_->reason() : first_->reason(); }
+
+private:
+    std::unique_ptr<vel::app::Autoplay> first_;
+    vel::app::AutoplayReport& report_;
+    std::unique_ptr<vel::app::Autoplay> level_;
+    bool levelMissing_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<vel::app::Autoplay> thenPlayLevel(std::unique_ptr<vel::app::Autoplay> first,
+                                                  vel::app::AutoplayReport& report) {
+    if (!first) return nullptr;
+    return std::make_unique<ThenLevel>(std::move(first), report);
+}
+
 }  // namespace velvetina

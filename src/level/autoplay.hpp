@@ -66,4 +66,9 @@ private:
 // A level player when the loaded scene holds a level controller, else null.
 std::unique_ptr<vel::app::Autoplay> makeLevelAutoplayer(vel::Engine& engine, vel::app::AutoplayReport& report);
 
+// Plays `first` (the menus) and, once it has brought a level scene up, that level; null when
+// `first` is null.
+std::unique_ptr<vel::app::Autoplay> thenPlayLevel(std::unique_ptr<vel::app::Autoplay> first,
+                                                  vel::app::AutoplayReport& report);
+
 }  // namespace velvetina
