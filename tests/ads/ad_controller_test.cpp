@@ -3,6 +3,8 @@
 #include "platform/storage/preferences.hpp"
 #include "platform/storage/settings.hpp"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <thread>
 
@@ -283,8 +285,7 @@ TEST_F(AdController, InspectorBannerControlsAndTheAppOpenPreference) {
     ads->ShowBannerAd();  // a destroyed banner cannot show: logged, not thrown
     EXPECT_TRUE(log.has("Banner ad could not be shown: the banner was destroyed"));
 
-    auto dir = std::filesystem::temp_directory_path() /
-               ("velvetina-ads-" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())));
+    auto dir = std::filesystem::temp_directory_path() / ("velvetina-ads-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     {
         vel::Preferences preferences(dir / "prefs.json");
