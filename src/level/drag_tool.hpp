@@ -6,7 +6,6 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/input/pointer_handler.hpp"
-#include "platform/render/picture.hpp"
 
 class level3DragTool : public vel::Behaviour, public vel::PointerHandler {
     VEL_COMPONENT(level3DragTool)
@@ -26,11 +25,9 @@ public:
     void onContactBegin(vel::Collider& other) override;
     void onContactStay(vel::Collider& other) override;
 
+    // Where a release sends the object back: its position at start or at the last press.
     vel::Vec3 homePosition() const { return startPos; }
 
 private:
-    [[maybe_unused]] int order = 0;
-    vel::Ref<vel::GameObject> dragged;
     vel::Vec3 startPos{};
-    vel::Picture tempSprite;
 };
