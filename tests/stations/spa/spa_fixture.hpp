@@ -100,6 +100,15 @@ private:
         sensor(soap, "soapCollider");
         L.soap.reset(&soap);
 
+        // The bottle pours from child 0, touches with child 1 and squeezes with child 2.
+        vel::GameObject& shampoo = tool("shampoo", {-8, -4, 0});
+        particles("pour", &shampoo);
+        sensor(shampoo, "shampooCollider");
+        auto& squeeze = object("bottle", {}, &shampoo).addComponent<vel::Animator>();
+        squeeze.clips = {"pasteApply"};
+        squeeze.defaultClip = "pasteApply";
+        L.shampoo.reset(&shampoo);
+
         vel::GameObject& shower = tool("shower2", {-3, -4, 0});
         sensor(shower, "showerCollider2").setActive(false);
         L.shower2.reset(&shower);
@@ -127,7 +136,7 @@ private:
         L.hairDryer.reset(&object("hairDryer"));
         L.hairSpa.reset(&object("hairSpa"));
         // Tools wait for their offer.
-        for (vel::GameObject* t : {&paste, &brush, &soap, &shower, &towel, &dryer})
+        for (vel::GameObject* t : {&paste, &brush, &soap, &shampoo, &shower, &towel, &dryer})
             t->getComponent<vel::BoxCollider>()->setEnabled(false);
 
         L.foam.reset(&patchGroup("foam", foamPatches, false));
