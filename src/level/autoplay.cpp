@@ -5,6 +5,7 @@
 #include "level/tool_rows.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/ui/widgets.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kNoTargetPatience = 180;  // frames a pressed tool waits for a target to appear
 constexpr float kDragSpeed = 0.25f;     // world units per frame when the player moves a tool
+constexpr int kStartSettleFrames = 10;  // the scene starts before the player looks at it
 
 void forEachDeep(vel::Engine& engine, const std::function<void(vel::GameObject&)>& visit) {
     std::function<void(vel::GameObject&)> walk = [&](vel::GameObject& o) {
@@ -120,6 +122,7 @@ void LevelAutoplay::start(vel::Engine& engine) {
     photosAtStart_ = level3::Instance() ? level3::Instance()->photosTaken : 0;
     lastProgressTime_ = engine.time().time;
     lastProgress_ = progressKey(engine);
+    settleFrames_ = kStartSettleFrames;
 }
 
 void LevelAutoplay::giveUp(std::string why) {
@@ -141,6 +144,8 @@ std::string LevelAutoplay::progressKey(vel::Engine& engine) const {
             key += o.name();
             key += drag->isStop ? 's' : '-';
             key += boxOn(o) ? 'c' : '-';
+        } else if (o.getComponent<vel::Button>()) {
+            key += o.activeInHierarchy() ? 'B' : 'b';
         }
     });
     return key;
@@ -164,6 +169,7 @@ void LevelAutoplay::beforeFrame(vel::Engine& engine) {
     if (key != lastProgress_) {
         lastProgress_ = std::move(key);
         lastProgressTime_ = now;
+        pressedRows_.clear();
     } else if (now - lastProgressTime_ > options_.stuckSeconds) {
         std::string why = lastIssue_;
         if (why.empty()) why = tool_ ? tool_->name() + " made no progress" : "no tool offered and no photo button";
@@ -251,6 +257,26 @@ void LevelAutoplay::chooseAction(vel::Engine& engine) {
         script.pressUi(*camera);
         phase_ = Phase::photo;
         settleFrames_ = 10;
+        return;
+    }
+    // A button of the first button row not used since the game state last changed.
+    vel::GameObject* buttonPick = nullptr;
+    ToolRowRegistry::global().forEachButton([&](const ButtonRow& row) {
+        if (std::find(pressedRows_.begin(), pressedRows_.end(), row.operation) != pressedRows_.end()) return true;
+        forEachDeep(engine, [&](vel::GameObject& o) {
+            if (buttonPick || !o.activeInHierarchy()) return;
+            auto* b = o.getComponent<vel::Button>();
+            if (b && b->enabled() && b->interactable && b->onClickOperation == row.operation) buttonPick = &o;
+        });
+        if (buttonPick) pressedRows_.push_back(row.operation);
+        return buttonPick == nullptr;
+    });
+    if (buttonPick) {
+        report_.press(buttonPick->name());
+        script.pressUi(*buttonPick);
+        phase_ = Phase::tapping;
+        settleFrames_ = 10;
+        return;
     }
 }
 

@@ -5,7 +5,8 @@
 // every station that adds rows is playable without a script. It drives the real input path:
 // press, drag the sensor onto the target (patch by patch for begin rows, held for continue
 // rows), release; tap rows are tapped, hold rows held; with no tool offered it presses the
-// level's photo button. The level is complete when its photo has been saved.
+// buttons the button rows name (each row once until the game state changes), then the level's photo
+// button. The level is complete when its photo has been saved.
 
 #include "app/autoplay.hpp"
 #include "platform/core/engine.hpp"
@@ -53,6 +54,7 @@ private:
     vel::Ref<vel::GameObject> tool_;
     vel::Ref<vel::GameObject> target_;
     std::vector<const vel::GameObject*> visited_;
+    std::vector<std::string> pressedRows_;  // button rows used since the game state last changed
     int settleFrames_ = 0;      // frames to wait before the next decision
     int noTargetFrames_ = 0;
     int photosAtStart_ = 0;

@@ -101,6 +101,15 @@ struct stay : ContactRow {
     stay(Match s, Match o, ContactAction c) : ContactRow{std::move(s), std::move(o), std::move(c)} {}
 };
 
+// A UI button the self-playing player may press when no tool is offered: any active button
+// bound to this operation (grid items, tick buttons). Rows are tried in order.
+struct ButtonRow {
+    std::string operation;
+};
+struct button : ButtonRow {
+    explicit button(std::string op) : ButtonRow{std::move(op)} {}
+};
+
 class ToolRows {
 public:
     template <typename... Rows>
@@ -112,6 +121,7 @@ public:
     std::vector<ReleaseRow> releases;
     std::vector<ContactRow> begins;
     std::vector<ContactRow> stays;
+    std::vector<ButtonRow> buttons;
 
 private:
     void add(const pickup& r) { pickups.push_back(r); }
@@ -120,6 +130,7 @@ private:
     void add(const release& r) { releases.push_back(r); }
     void add(const begin& r) { begins.push_back(r); }
     void add(const stay& r) { stays.push_back(r); }
+    void add(const button& r) { buttons.push_back(r); }
 };
 
 // The registered tables (registration order).
@@ -153,6 +164,12 @@ public:
     void forEachStay(F&& visit) const {
         for (auto* t : tables_)
             for (auto& r : t->stays)
+                if (!visit(r)) return;
+    }
+    template <typename F>
+    void forEachButton(F&& visit) const {
+        for (auto* t : tables_)
+            for (auto& r : t->buttons)
                 if (!visit(r)) return;
     }
 

@@ -237,6 +237,44 @@ TEST(SelfPlay, DrivesAPatchToolThroughTheInputPathToThePhoto) {
     EXPECT_EQ(rig.level->photosTaken, 1);
 }
 
+// A grid panel: an item button and a tick button that shows the photo button once an item is chosen.
+class FixtureGrid : public vel::Behaviour {
+    VEL_COMPONENT(FixtureGrid)
+public:
+    void fixturePick() { ++picks; }
+    void fixtureTick() {
+        if (picks > 0) level3::Instance()->cameraBtn->setActive(true);
+    }
+    VEL_OPERATION(fixturePick);
+    VEL_OPERATION(fixtureTick);
+    int picks = 0;
+};
+
+TEST(SelfPlay, PressesTheButtonsItsRowsNameInOrderOncePerChange) {
+    LevelRig rig("fixtureLevel");
+    SpongeLevel level(rig);
+    level.sponge->getComponent<vel::BoxCollider>()->setEnabled(false);
+    GameObject& panel = rig.object("panel");
+    auto& grid = panel.addComponent<FixtureGrid>();
+    auto uiButton = [&](const char* name, Vec3 at, const char* operation) {
+        GameObject& b = rig.object(name, at, &panel);
+        b.addComponent<vel::Image>().size = {1, 1, 0};
+        auto& button = b.addComponent<vel::Button>();
+        button.onClickTarget.reset(&panel);
+        button.onClickOperation = operation;
+    };
+    uiButton("tick", {3, -3, 0}, "fixtureTick");
+    uiButton("item0", {-3, -3, 0}, "fixturePick");
+    uiButton("item1", {-1, -3, 0}, "fixturePick");
+    const velvetina::ToolRows rows{velvetina::button{"fixturePick"}, velvetina::button{"fixtureTick"}};
+    velvetina::ToolRowsRegistration registration(rows);
+
+    Outcome outcome = selfPlay(rig, {.stuckSeconds = 5});
+    EXPECT_TRUE(outcome.succeeded) << outcome.reason << "\n" << outcome.lines;
+    EXPECT_EQ(grid.picks, 1);
+    EXPECT_EQ(outcome.lines, "autoplay: press item0\nautoplay: press tick\nautoplay: press cameraBtn\n");
+}
+
 TEST(SelfPlay, GivesUpWithAReasonWhenNothingHappens) {
     struct Case {
         const char* name;
