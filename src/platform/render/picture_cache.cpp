@@ -1,5 +1,6 @@
 #include "platform/render/picture_cache.hpp"
 
+#include "platform/render/soft_blit.hpp"
 #include "platform/system/log.hpp"
 
 #include <SDL_image.h>
@@ -179,8 +180,12 @@ const PictureCache::Entry* PictureCache::store(const std::string& key, SurfacePt
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    Entry entry{texture, size, {static_cast<float>(surface->w), static_cast<float>(surface->h)}};
-    return &entries_.insert_or_assign(key, entry).first->second;
+    Entry entry{texture, size, {static_cast<float>(surface->w), static_cast<float>(surface->h)}, nullptr, {}};
+    if (keepPixels_) {
+        entry.visible = visibleBounds(*surface);
+        entry.pixels = std::move(surface);
+    }
+    return &entries_.insert_or_assign(key, std::move(entry)).first->second;
 }
 
 const PictureCache::Entry* PictureCache::get(const Picture& picture) {

@@ -39,6 +39,8 @@ public:
         SDL_Texture* texture = nullptr;
         Vec2 size;        // design pixels
         Vec2 pixelSize;   // texture pixels
+        SurfacePtr pixels;  // the texture's pixels (ARGB8888), when the cache keeps them
+        SDL_Rect visible{};  // texels of `pixels` that are not fully clear
     };
 
     PictureCache(SDL_Renderer* renderer, std::filesystem::path assetsDir);
@@ -58,6 +60,9 @@ public:
     // Rasterises every picture in `pictures` now, several at a time.
     void preload(const std::vector<Picture>& pictures);
 
+    // Keeps every picture's pixels next to its texture (renderers that draw them themselves).
+    void setKeepPixels(bool keep) { keepPixels_ = keep; }
+
     void clear();
     std::size_t textureCount() const { return entries_.size(); }
     const std::filesystem::path& assetsDir() const { return assetsDir_; }
@@ -69,6 +74,7 @@ private:
     SDL_Renderer* renderer_;
     std::filesystem::path assetsDir_;
     float scale_ = 1.0f;
+    bool keepPixels_ = false;
     std::unordered_map<std::string, Entry> entries_;
     std::set<std::string> failed_;  // keys that failed (warned once each)
 };

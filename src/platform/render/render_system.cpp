@@ -16,6 +16,8 @@ namespace vel {
 
 struct RenderSystem::Quad {
     SDL_Texture* texture = nullptr;
+    const SDL_Surface* pixels = nullptr;  // the texture's pixels, when the cache keeps them
+    SDL_Rect visible{};
     SDL_Vertex v[4];
 };
 
@@ -148,6 +150,12 @@ RenderSystem::RenderSystem(Engine& engine, RenderOptions options) : engine_(engi
                options_.headless ? "offscreen" : "window", gpuMasks_ ? "GPU" : "CPU");
 
     pictures_ = std::make_unique<PictureCache>(renderer_, options_.assetsDir);
+    // The software renderer copies rotated or scaled pictures through scratch surfaces; offscreen
+    // we own the surface and blend them into it directly.
+    direct_ = surface_ && copyQuads_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface_);
+    pictures_->setKeepPixels(direct_);
+    if (direct_) target_ = {static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, 0, 0, surface_->w,
+                            surface_->h};
     texts_ = std::make_unique<TextCache>(renderer_);
     canvas_ = std::make_unique<RenderCanvas>(*this);
     refreshOutput();
@@ -327,6 +335,8 @@ bool RenderSystem::quadFor(const Picture& picture, const Affine2& world, bool fl
     const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
     SDL_Color color = toSdl(tint);
     out.texture = entry->texture;
+    out.pixels = entry->pixels.get();
+    out.visible = entry->visible;
     for (int i = 0; i < 4; ++i) {
         Vec2 p = worldToOutput(world.apply(corners[i]));
         out.v[i].position = {p.x, p.y};
@@ -395,6 +405,18 @@ bool RenderSystem::copyQuad(const Quad& quad) {
 }
 
 void RenderSystem::submit(const Quad& quad) {
+    if (direct_ && quad.pixels) {
+        SDL_RenderFlush(renderer_);
+        const SDL_Vertex* v = quad.v;
+        PictureMap map;
+        map.origin = v[0].position;
+        map.alongU = {v[1].position.x - v[0].position.x, v[1].position.y - v[0].position.y};
+        map.alongV = {v[3].position.x - v[0].position.x, v[3].position.y - v[0].position.y};
+        map.u0 = v[0].tex_coord.x, map.u1 = v[1].tex_coord.x;
+        map.v0 = v[0].tex_coord.y, map.v1 = v[3].tex_coord.y;
+        blendPicture(target_, clip_, *quad.pixels, map, v[0].color, quad.visible);
+        return;
+    }
     if (copyQuads_ && quad.texture && copyQuad(quad)) return;
     // Other geometry is cut to the clip rectangle first, so no triangle reaches outside the
     // target (the software filler is fragile there too).
@@ -533,6 +555,10 @@ void RenderSystem::drawMaskedRun(std::size_t begin, std::size_t end) {
     }
     if (area.w <= 0 || area.h <= 0) return;
 
+    if (direct_) {
+        composeMaskedRun(begin, end, area, inside, group);
+        return;
+    }
     SDL_Texture* sprites = layer(spriteLayer_, SDL_TEXTUREACCESS_TARGET);
     if (!sprites) return;
     SDL_SetRenderTarget(renderer_, sprites);
@@ -595,6 +621,32 @@ void RenderSystem::drawMaskedRun(std::size_t begin, std::size_t end) {
     SDL_RenderCopy(renderer_, upload, &area, &area);
 }
 
+// Offscreen: the run and its masks are drawn into layers of the run's area, then the run is
+// blended into the surface where the masks let it through.
+void RenderSystem::composeMaskedRun(std::size_t begin, std::size_t end, const SDL_Rect& area, bool inside,
+                                    int group) {
+    std::size_t count = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h);
+    layerPixels_.assign(count, 0);
+    maskPixels_.assign(count, 0);
+    PixelBuffer screen = target_;
+    SDL_Rect design{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
+    setClip(&area);
+    target_ = {layerPixels_.data(), area.w, area.x, area.y, area.w, area.h};
+    for (std::size_t i = begin; i < end; ++i) drawItem(items_[i]);
+    target_ = {maskPixels_.data(), area.w, area.x, area.y, area.w, area.h};
+    if (auto it = masks_.find(group); it != masks_.end()) {
+        for (const SpriteMask* mask : it->second) {
+            Quad quad;
+            if (quadFor(mask->sprite, mask->transform().localToWorld(), false, false, {}, quad, true, mask->alphaCutoff))
+                submit(quad);
+        }
+    }
+    target_ = screen;
+    setClip(&design);
+    SDL_RenderFlush(renderer_);
+    blendMaskedLayer(target_, area, layerPixels_.data(), maskPixels_.data(), inside);
+}
+
 bool RenderSystem::rectQuad(const Picture& picture, const WorldRect& rect, Color tint, float scale, float uEnd,
                             Quad& out) {
     const PictureCache::Entry* entry = pictures_->get(picture);
@@ -606,6 +658,8 @@ bool RenderSystem::rectQuad(const Picture& picture, const WorldRect& rect, Color
     const float us[4] = {0, uEnd, uEnd, 0}, vs[4] = {0, 0, 1, 1};
     SDL_Color color = toSdl(tint);
     out.texture = entry->texture;
+    out.pixels = entry->pixels.get();
+    out.visible = entry->visible;
     for (int i = 0; i < 4; ++i) {
         Vec2 p = worldToOutput(centre + (order[i] - centre) * scale);
         out.v[i].position = {p.x, p.y};
@@ -815,6 +869,20 @@ void RenderSystem::snapshot() {
     lastFrame_.width = outputW_;
     lastFrame_.height = outputH_;
     lastFrame_.pixels.resize(static_cast<std::size_t>(outputW_) * outputH_ * 3);
+    if (direct_) {
+        SDL_RenderFlush(renderer_);
+        std::uint8_t* out = lastFrame_.pixels.data();
+        for (int y = 0; y < outputH_; ++y) {
+            const std::uint32_t* row = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
+            for (int x = 0; x < outputW_; ++x, out += 3) {
+                std::uint32_t p = row[x];
+                out[0] = static_cast<std::uint8_t>(p >> 16);
+                out[1] = static_cast<std::uint8_t>(p >> 8);
+                out[2] = static_cast<std::uint8_t>(p);
+            }
+        }
+        return;
+    }
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, lastFrame_.pixels.data(), outputW_ * 3) != 0) {
         log::warn("cannot read the drawn frame: {}", SDL_GetError());
         lastFrame_ = {};

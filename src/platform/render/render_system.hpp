@@ -11,6 +11,7 @@
 #include "platform/render/overlay.hpp"
 #include "platform/render/picture_cache.hpp"
 #include "platform/render/screen_capture.hpp"
+#include "platform/render/soft_blit.hpp"
 #include "platform/render/text_cache.hpp"
 
 #include <SDL.h>
@@ -138,6 +139,7 @@ private:
     void drawParticles(const ParticleSystem& particles);
     void drawMaskedRun(std::size_t begin, std::size_t end);
     void drawMasks(int group, const SDL_Rect& area);
+    void composeMaskedRun(std::size_t begin, std::size_t end, const SDL_Rect& area, bool inside, int group);
     bool spriteBounds(const SpriteRenderer& sprite, SDL_FRect& out);
     bool quadFor(const Picture& picture, const Affine2& world, bool flipX, bool flipY, Color tint, Quad& out,
                  bool asMask = false, float cutoff = 0);
@@ -166,6 +168,10 @@ private:
     Viewport viewport_;
     bool gpuMasks_ = false;
     bool copyQuads_ = false;  // software renderer: pictures as rotated copies, not triangles
+    // Offscreen: pictures are blended straight into the surface's pixels (or a mask layer's).
+    bool direct_ = false;
+    PixelBuffer target_;
+    std::vector<std::uint32_t> layerPixels_, maskPixels_;
     SDL_BlendMode keepInside_{}, keepOutside_{}, premultiplied_{};
     SDL_Texture* spriteLayer_ = nullptr;
     SDL_Texture* maskLayer_ = nullptr;
