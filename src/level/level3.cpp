@@ -52,7 +52,10 @@ vel::GameObject& level3::stationObject(std::string_view field) const {
 
 void level3::startStation(std::string_view sequence) {
     if (stationOverride && stationOverride(sequence)) return;
-    if (startSequence(sequence)) return;
+    if (const Operation* op = findOperation(sequence); op && op->sequence) {
+        startSequence(sequence);  // a failure in its first steps is logged there
+        return;
+    }
     if (std::find(unknownStations_.begin(), unknownStations_.end(), sequence) != unknownStations_.end()) return;
     unknownStations_.emplace_back(sequence);
     vel::log::warn("level3: no station sequence \"{}\" in this build; the step is not offered", sequence);
