@@ -237,6 +237,28 @@ TEST(SelfPlay, DrivesAPatchToolThroughTheInputPathToThePhoto) {
     EXPECT_EQ(rig.level->photosTaken, 1);
 }
 
+TEST(SelfPlay, HoldsAHoldToolUntilItsStepCompletes) {
+    LevelRig rig("fixtureLevel");
+    SpongeLevel level(rig);
+    level.sponge->getComponent<vel::BoxCollider>()->setEnabled(false);
+    GameObject& steamer = rig.tool("fixtureSteamer", {5, -3, 0});
+    rig.countStation("steamerDone", [&] {
+        rig.level->isSteamerWorking = false;
+        rig.level->retireTool(steamer);
+        rig.level->cameraBtn->setActive(true);
+    });
+    const velvetina::ToolRows rows{
+        velvetina::hold{"fixtureSteamer", [](level3& L, GameObject&) { L.isSteamerWorking = true; }},
+        velvetina::release{"fixtureSteamer", [](level3& L, GameObject&) { L.isSteamerWorking = false; }},
+    };
+    velvetina::ToolRowsRegistration registration(rows);
+
+    Outcome outcome = selfPlay(rig, {.stuckSeconds = 5});
+    EXPECT_TRUE(outcome.succeeded) << outcome.reason << "\n" << outcome.lines;
+    EXPECT_EQ(rig.stationStarts["steamerDone"], 1);
+    EXPECT_EQ(outcome.lines, "autoplay: use fixtureSteamer\nautoplay: press cameraBtn\n");
+}
+
 // A grid panel: an item button and a tick button that shows the photo button once an item is chosen.
 class FixtureGrid : public vel::Behaviour {
     VEL_COMPONENT(FixtureGrid)
