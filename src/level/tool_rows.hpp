@@ -14,6 +14,11 @@
 // line in its family's table. Rows call level3 members directly, so a row cannot name a handler
 // that does not exist.
 //
+// Kinds of row: pickup / press / hold (what a press does; press marks a tap step such as the
+// toothpaste, hold a tool kept pressed while it works such as the steamer), release, begin (a
+// contact starts), stay (every physics step of a contact) and button (a UI button self-play may
+// press). Self-play reads the same rows to find the offered tool's target.
+//
 // Rows of all tables are tested in registration order, then table order, each independently.
 // A row that throws (missing scene data) ends the callback: the rows after it are not applied.
 
