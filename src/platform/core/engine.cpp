@@ -3,6 +3,7 @@
 #include "platform/system/log.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace vel {
 
@@ -22,9 +23,12 @@ Engine::Engine() = default;
 
 Engine::~Engine() {
     // Objects go first (their behaviours' callbacks may still reach systems), then systems.
+    loading_ = true;  // a load asked for by a last callback never happens
     sequences_.clear();
     while (!roots_.empty()) destroyNow(takeRoot(*roots_.back()));
     while (!kept_.empty()) destroyNow(takeRoot(*kept_.back()));
+    retired_.clear();
+    sequences_.clear();  // started by the last callbacks
     systems_.clear();
 }
 
@@ -39,14 +43,24 @@ void Engine::loadScene(std::string name) {
 }
 
 void Engine::loadSceneNow(const std::string& name) {
+    if (inFrame_ || loading_) {
+        log::debug("scene \"{}\" asked for from a callback; it loads at the end of the frame", name);
+        loadScene(name);
+        return;
+    }
     if (!sceneSource_) throw std::runtime_error("no scene source to load \"" + name + "\" from");
     // Build first: a broken file leaves the running scene untouched.
     auto built = sceneSource_->build(*this, name);
-    for (auto& s : systems_) s->sceneUnloading();
+    loading_ = true;
+    struct EndLoad {
+        bool& flag;
+        ~EndLoad() { flag = false; }
+    } endLoad{loading_};
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneUnloading();
     unloadScene();
     sceneName_ = name;
     addRoots(std::move(built));
-    for (auto& s : systems_) s->sceneLoaded();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneLoaded();
 }
 
 void Engine::performSceneLoad() {
@@ -186,46 +200,66 @@ void Engine::flushDestroyed() {
 
 void Engine::destroyNow(std::unique_ptr<GameObject> object) {
     if (!object) return;
-    // Drop queue entries that point into this subtree.
+    // Callbacks below may add children, components or sequences to this subtree: passes repeat
+    // until one finds nothing new, so that nothing of it stays known to the engine or a system.
+    std::unordered_set<const Component*> done;
+    std::unordered_set<const GameObject*> reported;
     std::vector<GameObject*> subtree;
-    std::vector<GameObject*> stack{object.get()};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        subtree.push_back(o);
-        for (auto& c : o->children()) stack.push_back(c.get());
-    }
-    std::erase_if(destroyQueue_, [&](GameObject* q) {
-        return std::find(subtree.begin(), subtree.end(), q) != subtree.end();
-    });
-    for (GameObject* o : subtree) {
-        if (!o->live()) continue;
-        for (std::size_t i = 0; i < o->components().size(); ++i) {
-            Component& c = *o->components()[i];
-            if (c.liveState()) {
-                c.setLiveState(false);
-                if (auto* b = dynamic_cast<Behaviour*>(&c)) guarded(b, "onDisable", [&] { b->onDisable(); });
-                c.activeChanged(false);
+    for (bool fresh = true; fresh;) {
+        fresh = false;
+        subtree.clear();
+        std::vector<GameObject*> stack{object.get()};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            subtree.push_back(o);
+            for (auto& c : o->children()) stack.push_back(c.get());
+        }
+        // Drop queue entries that point into this subtree.
+        std::unordered_set<const GameObject*> members(subtree.begin(), subtree.end());
+        std::erase_if(destroyQueue_, [&](GameObject* q) { return members.contains(q); });
+        for (GameObject* o : subtree) {
+            if (!o->live()) continue;
+            for (std::size_t i = 0; i < o->components().size(); ++i) {
+                Component& c = *o->components()[i];
+                if (c.liveState()) {
+                    c.setLiveState(false);
+                    if (auto* b = dynamic_cast<Behaviour*>(&c)) guarded(b, "onDisable", [&] { b->onDisable(); });
+                    c.activeChanged(false);
+                }
             }
         }
-    }
-    for (GameObject* o : subtree) {
-        if (!o->live()) continue;
-        for (std::size_t i = 0; i < o->components().size(); ++i) {
-            Component& c = *o->components()[i];
-            if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-                if (b->awakeDone()) guarded(b, "onDestroy", [&] { b->onDestroy(); });
-                stopAllSequences(*b);
-                forgetBehaviour(*b);
+        for (GameObject* o : subtree) {
+            if (!o->live()) continue;
+            std::vector<Component*> leaving;
+            for (std::size_t i = 0; i < o->components().size(); ++i) {
+                Component* c = o->components()[i].get();
+                if (!done.insert(c).second) continue;
+                fresh = true;
+                leaving.push_back(c);
+                if (auto* b = dynamic_cast<Behaviour*>(c); b && b->awakeDone())
+                    guarded(b, "onDestroy", [&] { b->onDestroy(); });
             }
+            if (reported.insert(o).second) {
+                fresh = true;
+                for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->objectDestroyed(*o);
+            }
+            for (Component* c : leaving) c->detached();
         }
-        for (auto& s : systems_) s->objectDestroyed(*o);
-        for (std::size_t i = 0; i < o->components().size(); ++i) o->components()[i]->detached();
     }
+    // Their sequences end and their behaviours leave the frame's lists.
+    for (auto& slot : sequences_)
+        if (done.contains(slot->owner)) slot->stopped = true;
+    for (Behaviour*& b : behaviours_)
+        if (b && done.contains(b)) b = nullptr;
     object.reset();
 }
 
 void Engine::registerBehaviour(Behaviour& behaviour) { behaviours_.push_back(&behaviour); }
+
+void Engine::retireComponent(std::unique_ptr<Component> component) {
+    if (component) retired_.push_back(std::move(component));
+}
 
 void Engine::forgetBehaviour(Behaviour& behaviour) {
     auto it = std::find(behaviours_.begin(), behaviours_.end(), &behaviour);
@@ -328,7 +362,7 @@ void Engine::runFixedStep() {
         Behaviour* b = behaviours_[i];
         if (b && b->started() && b->isActiveAndEnabled()) guarded(b, "fixedUpdate", [&] { b->fixedUpdate(); });
     }
-    for (auto& s : systems_) s->fixedStep();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep();
     ++time_.fixedStepCount;
     time_.inFixedStep = false;
 }
@@ -349,7 +383,7 @@ void Engine::step(double realDelta) {
     time_.deltaTime = static_cast<float>(delta);
     ++time_.frameCount;
 
-    for (auto& s : systems_) s->beginFrame();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame();
 
     runStarts();
     accumulator_ += delta;
@@ -358,25 +392,26 @@ void Engine::step(double realDelta) {
         runFixedStep();
     }
 
-    for (auto& s : systems_) s->pointerPhase();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->pointerPhase();
 
     runStarts();
     runUpdates();
 
     runSequences(false);
-    for (auto& s : systems_) s->lateUpdate();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->lateUpdate();
 
     bool drawnWaiters = std::any_of(sequences_.begin(), sequences_.end(),
                                     [](const auto& s) { return !s->stopped && s->kind == WaitKind::drawnFrame; });
     bool pixels = pixelsRequested_ || drawnWaiters;
     pixelsRequested_ = false;
-    for (auto& s : systems_) s->draw(pixels);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->draw(pixels);
     runSequences(true);
 
     flushDestroyed();
     std::erase(behaviours_, nullptr);
-    if (!pendingScene_.empty()) performSceneLoad();
     inFrame_ = false;
+    if (!pendingScene_.empty()) performSceneLoad();
+    retired_.clear();
 }
 
 void Engine::runFrames(int frames, double delta) {

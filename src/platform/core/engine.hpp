@@ -91,6 +91,8 @@ public:
     // Asks for `name` to be loaded at the end of the current frame (the last ask wins).
     void loadScene(std::string name);
     // Loads now (between frames: program start, tests). Throws what the scene source throws.
+    // Asked for inside a frame or inside another load (a callback), it waits for the frame end
+    // like loadScene: the objects being iterated must not vanish under the caller.
     void loadSceneNow(const std::string& name);
     const std::string& sceneName() const { return sceneName_; }
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
@@ -155,6 +157,9 @@ public:
     std::size_t runningSequenceCount() const;
     void scheduleDestroy(GameObject& object);
     void forgetBehaviour(Behaviour& behaviour);
+    // Keeps a component taken off its object until the frame ends: the caller may be one of
+    // its own callbacks.
+    void retireComponent(std::unique_ptr<Component> component);
     // Changes whenever an object gains or loses a component or moves to another parent;
     // systems that cache what they found on objects compare it.
     std::uint64_t structureVersion() const { return structureVersion_; }
@@ -193,6 +198,7 @@ private:
     std::vector<Behaviour*> behaviours_;  // live, in creation order; nulls removed lazily
     std::vector<std::unique_ptr<SequenceSlot>> sequences_;
     std::vector<GameObject*> destroyQueue_;
+    std::vector<std::unique_ptr<Component>> retired_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::map<std::type_index, void*> services_;
     ComponentRegistry registry_;
@@ -202,6 +208,7 @@ private:
     bool pixelsRequested_ = false;
     bool quitRequested_ = false;
     bool inFrame_ = false;
+    bool loading_ = false;  // a scene load (or teardown) is under way
     std::uint64_t structureVersion_ = 0;
 };
 

@@ -97,6 +97,8 @@ void refresh(Component& component) {
     if (behaviour && objectActive && !behaviour->awakeDone()) {
         behaviour->markAwake();
         guarded(behaviour, "awake", [&] { behaviour->awake(); });
+        // awake may have switched the object or the behaviour off (and handled that itself).
+        objectActive = object.activeInHierarchy();
     }
     bool desired = component.enabled() && objectActive && !object.destroyPending();
     if (desired == component.liveState()) return;
@@ -106,6 +108,8 @@ void refresh(Component& component) {
             guarded(behaviour, "onEnable", [&] { behaviour->onEnable(); });
         else
             guarded(behaviour, "onDisable", [&] { behaviour->onDisable(); });
+        // The callback changed the state again; the inner refresh has reported that.
+        if (component.liveState() != desired) return;
     }
     component.activeChanged(desired);
 }
@@ -181,6 +185,11 @@ void GameObject::removeComponent(Component& component) {
     auto it = std::find_if(components_.begin(), components_.end(),
                            [&](const auto& c) { return c.get() == &component; });
     if (it == components_.end()) return;
+    // Off the list first (a callback below removing it again finds nothing); freed at the end
+    // of the frame, since the caller may be one of the component's own callbacks.
+    std::unique_ptr<Component> owned = std::move(*it);
+    components_.erase(it);
+    engine_.structureChanged();
     if (live_) {
         if (component.liveState()) {
             component.setLiveState(false);
@@ -188,14 +197,13 @@ void GameObject::removeComponent(Component& component) {
             component.activeChanged(false);
         }
         if (auto* b = dynamic_cast<Behaviour*>(&component)) {
-            guarded(b, "onDestroy", [&] { b->onDestroy(); });
+            if (b->awakeDone()) guarded(b, "onDestroy", [&] { b->onDestroy(); });
             engine_.stopAllSequences(*b);
             engine_.forgetBehaviour(*b);
         }
         component.detached();
     }
-    components_.erase(it);
-    engine_.structureChanged();
+    engine_.retireComponent(std::move(owned));
 }
 
 GameObject& GameObject::child(long long index) const {
