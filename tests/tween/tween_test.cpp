@@ -278,4 +278,21 @@ TEST_F(Tweens, BadTimesEndAtOnce) {
     EXPECT_EQ(done, 2);
 }
 
+TEST_F(Tweens, CallbacksEndWithTheirOwner) {
+    GameObject& manager = engine.createObject("manager");
+    Filler& owner = manager.addComponent<Filler>();
+    int completed = 0, updates = 0;
+    tweens.move(a, {1, 0, 0}, 0.5f).ease(Ease::linear).onComplete([&] { ++completed; }).owner(owner);
+    tweens.value(a, 0, 1, 0.5f, [&](float) { ++updates; }).owner(owner);
+    engine.step(kFrame);
+    manager.destroy();
+    engine.step(kFrame);  // gone at the end of this frame
+    int updatesBefore = updates;
+    seconds(1.0);
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(updates, updatesBefore);
+    expectNear(a.transform().position(), {1, 0, 0}, "the move itself goes on");
+    EXPECT_EQ(tweens.count(), 0u);
+}
+
 }  // namespace

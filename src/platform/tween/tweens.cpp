@@ -14,6 +14,7 @@ struct Tween {
     Ref<GameObject> target;
     GameObject* object = nullptr;  // identity only; `target` says whether it still lives
     Ref<Component> owner;
+    bool owned = false;  // an owner was named: its callbacks end with it
     std::string name;
 
     Vec3 from, to;        // move / scale / rotate; punch and shake: `to` is the amount
@@ -65,6 +66,8 @@ std::string_view kindName(TweenKind kind) {
 // the frame goes on.
 template <typename F>
 void guardedCallback(const Tween& tween, std::string_view what, F&& body) {
+    // The owner's callbacks reach into it; once it is destroyed they are not called.
+    if (tween.owned && !tween.owner) return;
     try {
         body();
     } catch (...) {
@@ -163,7 +166,10 @@ TweenHandle& TweenHandle::onUpdate(std::function<void(float)> update) {
 }
 
 TweenHandle& TweenHandle::owner(const Component& who) {
-    if (Tween* t = get()) t->owner.reset(const_cast<Component*>(&who));
+    if (Tween* t = get()) {
+        t->owner.reset(const_cast<Component*>(&who));
+        t->owned = true;
+    }
     return *this;
 }
 
@@ -339,7 +345,8 @@ void TweenSystem::lateUpdate() {
         Tween& t = *tweens_[i];
         if (t.dead || t.paused) continue;
         GameObject* object = t.target.get();
-        if (!object) {
+        // A value tween does nothing but call back: it ends with its owner.
+        if (!object || (t.kind == TweenKind::value && t.owned && !t.owner)) {
             t.dead = true;
             continue;
         }
