@@ -98,6 +98,19 @@ TEST_F(Ui, ButtonsClickThroughTheirBindingsOnARelease) {
 
 // A grid panel: ScrollRect with a viewport (child 0) holding the content of five item buttons
 // one above the other, and a vertical scroll bar (child 1).
+TEST_F(Ui, AListenerMayAddListeners) {
+    vel::Button& b = button("grow", {0, 0, 0});
+    std::vector<std::string> heard;
+    std::string word(64, 'x');  // held by the running listener
+    b.addListener([&, word] {
+        for (int i = 0; i < 32; ++i) b.addListener([] {});
+        heard.push_back(word);
+    });
+    b.click();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], std::string(64, 'x'));
+}
+
 class GridPanel : public Ui {
 protected:
     void SetUp() override {

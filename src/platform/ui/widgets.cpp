@@ -88,7 +88,11 @@ void Button::click() {
         }
         runBinding(type, binding, argument);
     }
-    for (std::size_t i = 0; i < listeners_.size(); ++i) guarded(this, "click", [&] { listeners_[i](); });
+    for (std::size_t i = 0; i < listeners_.size(); ++i) {
+        // A copy: a listener that adds listeners moves the list under itself.
+        std::function<void()> listener = listeners_[i];
+        guarded(this, "click", [&] { listener(); });
+    }
 }
 
 void Button::runBinding(std::string_view type, std::string_view operation, std::string_view argument) {
