@@ -1,5 +1,6 @@
 // Binding of scene-file JSON values to behaviour fields.
 
+#include "platform/core/color_text.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/fields.hpp"
 #include "platform/scene/bind_context.hpp"
@@ -32,24 +33,6 @@ std::optional<std::vector<float>> numbers(const json& value, std::size_t minSize
         out.push_back(item.get<float>());
     }
     return out;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<Color> parseHexColor(std::string_view text) {
-    if (text.empty() || text[0] != '#' || (text.size() != 7 && text.size() != 9)) return std::nullopt;
-    float channels[4] = {1, 1, 1, 1};
-    for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-        int high = hexDigit(text[1 + i * 2]), low = hexDigit(text[2 + i * 2]);
-        if (high < 0 || low < 0) return std::nullopt;
-        channels[i] = static_cast<float>(high * 16 + low) / 255.0f;
-    }
-    return Color{channels[0], channels[1], channels[2], channels[3]};
 }
 
 // Other contexts: failures of an array element get its index in front.
@@ -149,7 +132,7 @@ void bindVec3(const FieldType&, void* field, const json& value, BindContext& ctx
 void bindColor(const FieldType&, void* field, const json& value, BindContext& ctx) {
     constexpr std::string_view what = "colour [r, g, b(, a)] or \"#RRGGBB(AA)\"";
     if (value.is_string()) {
-        auto color = parseHexColor(value.get_ref<const std::string&>());
+        auto color = parseHexRgba(value.get_ref<const std::string&>());
         if (!color) expected(ctx, what, value);
         *static_cast<Color*>(field) = *color;
         return;
