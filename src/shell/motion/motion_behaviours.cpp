@@ -19,29 +19,25 @@ float smoothStep(float from, float to, float t) {
 
 }  // namespace
 
-void ScaleHelper2::onEnable() {
+void TweenHelper::onEnable() {
     vel::TweenSystem& tweens = vel::tweens(engine());
     tweens.resume(gameObject());
-    tweens.scale(gameObject(), FinalScale, time).ease(easeType).loop(loopType).owner(*this);
+    startTween(tweens).loop(loopType).owner(*this);
 }
 
-void ScaleHelper2::onDisable() { pauseAll(*this); }
+void TweenHelper::onDisable() { pauseAll(*this); }
 
-void MoveHelperGen::onEnable() {
-    vel::TweenSystem& tweens = vel::tweens(engine());
-    tweens.resume(gameObject());
-    tweens.moveLocal(gameObject(), FinalScale, time).ease(vel::Ease::linear).loop(loopType).owner(*this);
+vel::TweenHandle ScaleHelper2::startTween(vel::TweenSystem& tweens) {
+    return tweens.scale(gameObject(), FinalScale, time).ease(easeType);
 }
 
-void MoveHelperGen::onDisable() { pauseAll(*this); }
-
-void RotateHelper::onEnable() {
-    vel::TweenSystem& tweens = vel::tweens(engine());
-    tweens.resume(gameObject());
-    tweens.rotate(gameObject(), FinalScale, time).ease(easeType).loop(loopType).delay(delay).owner(*this);
+vel::TweenHandle MoveHelperGen::startTween(vel::TweenSystem& tweens) {
+    return tweens.moveLocal(gameObject(), FinalScale, time).ease(vel::Ease::linear);
 }
 
-void RotateHelper::onDisable() { pauseAll(*this); }
+vel::TweenHandle RotateHelper::startTween(vel::TweenSystem& tweens) {
+    return tweens.rotate(gameObject(), FinalScale, time).ease(easeType).delay(delay);
+}
 
 void Rotate::fixedUpdate() { transform().rotate(speed); }
 

@@ -5,44 +5,45 @@
 #include "platform/core/engine.hpp"
 #include "platform/tween/tweens.hpp"
 
-// Scale tween to FinalScale while enabled; disabling pauses every tween of the object.
-class ScaleHelper2 : public vel::Behaviour {
+// The tween helpers' common part: a tween towards FinalScale starts (looping by loopType) each
+// time the helper is enabled, resuming the object's paused tweens; disabling pauses every
+// tween of the object.
+class TweenHelper : public vel::Behaviour {
+public:
+    VEL_FIELD(vel::Vec3, FinalScale);
+    VEL_FIELD(vel::Ease, easeType, vel::Ease::linear);
+    VEL_FIELD(vel::LoopType, loopType, vel::LoopType::none);
+    VEL_FIELD(float, time, 1.0f);
+
+    void onEnable() override;
+    void onDisable() override;
+
+protected:
+    virtual vel::TweenHandle startTween(vel::TweenSystem& tweens) = 0;
+};
+
+// Scale tween to FinalScale.
+class ScaleHelper2 : public TweenHelper {
     VEL_COMPONENT(ScaleHelper2)
-public:
-    VEL_FIELD(vel::Vec3, FinalScale);
-    VEL_FIELD(vel::Ease, easeType, vel::Ease::linear);
-    VEL_FIELD(vel::LoopType, loopType, vel::LoopType::none);
-    VEL_FIELD(float, time, 1.0f);
-
-    void onEnable() override;
-    void onDisable() override;
+protected:
+    vel::TweenHandle startTween(vel::TweenSystem& tweens) override;
 };
 
-// Local move tween to FinalScale while enabled; always linear (easeType is not used).
-class MoveHelperGen : public vel::Behaviour {
+// Local move tween to FinalScale; always linear (easeType is not used).
+class MoveHelperGen : public TweenHelper {
     VEL_COMPONENT(MoveHelperGen)
-public:
-    VEL_FIELD(vel::Vec3, FinalScale);
-    VEL_FIELD(vel::Ease, easeType, vel::Ease::linear);
-    VEL_FIELD(vel::LoopType, loopType, vel::LoopType::none);
-    VEL_FIELD(float, time, 1.0f);
-
-    void onEnable() override;
-    void onDisable() override;
+protected:
+    vel::TweenHandle startTween(vel::TweenSystem& tweens) override;
 };
 
-// Rotate tween to the Euler angles FinalScale (degrees) while enabled.
-class RotateHelper : public vel::Behaviour {
+// Rotate tween to the Euler angles FinalScale (degrees), after `delay`.
+class RotateHelper : public TweenHelper {
     VEL_COMPONENT(RotateHelper)
 public:
-    VEL_FIELD(vel::Vec3, FinalScale);
-    VEL_FIELD(vel::Ease, easeType, vel::Ease::linear);
-    VEL_FIELD(vel::LoopType, loopType, vel::LoopType::none);
-    VEL_FIELD(float, time, 1.0f);
     VEL_FIELD(float, delay, 0.0f);
 
-    void onEnable() override;
-    void onDisable() override;
+protected:
+    vel::TweenHandle startTween(vel::TweenSystem& tweens) override;
 };
 
 // Turns the object by `speed` degrees about its own z every physics step.
