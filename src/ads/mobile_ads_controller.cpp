@@ -36,6 +36,35 @@ void MobileAdsController::Relay::post(std::string status, std::function<void(Mob
     });
 }
 
+std::function<void()> MobileAdsController::Relay::notifying(std::string status, Notification which) const {
+    return [relay = *this, status = std::move(status), which] {
+        relay.post(status, [which](MobileAdsController& c) { c.notify(which); });
+    };
+}
+
+namespace {
+const MobileAdsController::FullScreenTexts kInterstitialTexts{
+    "Interstitial ad failed to load with error: ", "Interstitial ad failed to load.", "Interstitial ad loaded.",
+    "Interstitial ad opening.", "Interstitial ad closed.", "Interstitial ad recorded an impression.",
+    "Interstitial ad recorded a click.", "Interstitial ad failed to show with error: ",
+    "Interstitial ad received a paid event."};
+const MobileAdsController::FullScreenTexts kRewardedTexts{
+    "Rewarded ad failed to load with error: ", "Rewarded ad failed to load.", "Rewarded ad loaded.",
+    "Rewarded ad opening.", "Rewarded ad closed.", "Rewarded ad recorded an impression.",
+    "Rewarded ad recorded a click.", "Rewarded ad failed to show with error: ",
+    "Rewarded ad received a paid event."};
+const MobileAdsController::FullScreenTexts kRewardedInterstitialTexts{
+    "Rewarded intersitial ad failed to load with error: ", "Rewarded intersitial ad failed to load.",
+    "Rewarded interstitial ad loaded.", "Rewarded intersitial ad opening.", "Rewarded intersitial ad closed.",
+    "Rewarded intersitial ad recorded an impression.", "Rewarded intersitial ad recorded a click.",
+    "Rewarded intersitial ad failed to show with error: ", "Rewarded intersitial ad received a paid event."};
+const MobileAdsController::FullScreenTexts kAppOpenTexts{
+    "App open ad failed to load with error: ", "App open ad failed to load.",
+    "App Open ad loaded. Please background the app and return.", "App open ad opened.", "App open ad closed.",
+    "App open ad recorded an impression.", "App open ad recorded a click.",
+    "App open ad failed to show with error: ", "App open ad received a paid event."};
+}  // namespace
+
 // Creation and start ------------------------------------------------------------------------
 
 void MobileAdsController::awake() {
@@ -147,19 +176,41 @@ void MobileAdsController::notify(Notification which) {
 vel::ads::FullScreenAdEvents MobileAdsController::fullScreenEvents(const FullScreenTexts& t) const {
     vel::ads::FullScreenAdEvents events;
     Relay r = relay();
-    std::string opened = t.opened, closed = t.closed, impression = t.impression, click = t.click;
-    std::string failed = t.failedToShow, paid = t.paidLabel;
-    events.onOpened = [r, opened] {
-        r.post(opened, [](MobileAdsController& c) { c.notify(Notification::AdOpening); });
-    };
-    events.onClosed = [r, closed] {
-        r.post(closed, [](MobileAdsController& c) { c.notify(Notification::AdClosed); });
-    };
+    std::string impression = t.impression, click = t.click, failed = t.failedToShow, paid = t.paidLabel;
+    events.onOpened = r.notifying(t.opened, Notification::AdOpening);
+    events.onClosed = r.notifying(t.closed, Notification::AdClosed);
     events.onImpression = [r, impression] { r.post(impression); };
     events.onClicked = [r, click] { r.post(click); };
     events.onFailedToShow = [r, failed](const AdError& error) { r.post(failed + error.getMessage()); };
     events.onPaid = [r, paid](const vel::ads::AdValue& value) { r.post(paidEventLine(paid, value)); };
     return events;
+}
+
+template <typename Ad>
+vel::ads::LoadCallback<Ad> MobileAdsController::whenLoaded(const FullScreenTexts& texts,
+                                                           std::shared_ptr<Ad> MobileAdsController::*slot,
+                                                           void (*stored)(MobileAdsController&)) const {
+    return [r = relay(), &texts, slot, stored](std::shared_ptr<Ad> ad, std::optional<AdError> error) {
+        if (error) return r.post(texts.failedWithError + error->getMessage());
+        if (!ad) return r.post(texts.failed);
+        r.post(texts.loaded, [ad, &texts, slot, stored](MobileAdsController& c) {
+            c.*slot = ad;
+            if (stored) stored(c);
+            ad->setEvents(c.fullScreenEvents(texts));
+        });
+    };
+}
+
+template <typename Ad>
+void MobileAdsController::showRewarded(const std::shared_ptr<Ad>& ad, const char* notReady, const char* granted) {
+    if (!sdk_) return;
+    if (!ad) {
+        PrintStatus(notReady);
+        return;
+    }
+    ad->show([r = relay(), granted](const vel::ads::Reward& reward) {
+        r.post(fmt::format("{}{}", granted, reward.amount));
+    });
 }
 
 // Banner --------------------------------------------------------------------------------------
@@ -172,19 +223,13 @@ void MobileAdsController::RequestBannerAd() {
     bannerView = sdk_->createBanner(settings_.bannerUnit, size, vel::ads::AdPosition::Top);
     Relay r = relay();
     vel::ads::BannerView::Events events;
-    events.onLoaded = [r] {
-        r.post("Banner ad loaded.", [](MobileAdsController& c) { c.notify(Notification::AdLoaded); });
-    };
+    events.onLoaded = r.notifying("Banner ad loaded.", Notification::AdLoaded);
     events.onLoadFailed = [r](const AdError& error) {
         r.post("Banner ad failed to load with error: " + error.getMessage(),
                [](MobileAdsController& c) { c.notify(Notification::AdFailedToLoad); });
     };
-    events.onOpened = [r] {
-        r.post("Banner ad opening.", [](MobileAdsController& c) { c.notify(Notification::AdOpening); });
-    };
-    events.onClosed = [r] {
-        r.post("Banner ad closed.", [](MobileAdsController& c) { c.notify(Notification::AdClosed); });
-    };
+    events.onOpened = r.notifying("Banner ad opening.", Notification::AdOpening);
+    events.onClosed = r.notifying("Banner ad closed.", Notification::AdClosed);
     events.onPaid = [r](const vel::ads::AdValue& value) {
         r.post(paidEventLine("Banner ad received a paid event.", value));
     };
@@ -217,23 +262,7 @@ void MobileAdsController::RequestAndLoadInterstitialAd() {
     PrintStatus("Requesting Interstitial ad.");
     if (interstitialAd) interstitialAd->destroy();
     sdk_->loadInterstitial(settings_.interstitialUnit, newRequest(),
-                           [r = relay()](std::shared_ptr<vel::ads::InterstitialAd> ad, std::optional<AdError> error) {
-                               if (error) {
-                                   r.post("Interstitial ad failed to load with error: " + error->getMessage());
-                               } else if (!ad) {
-                                   r.post("Interstitial ad failed to load.");
-                               } else {
-                                   r.post("Interstitial ad loaded.", [ad](MobileAdsController& c) {
-                                       c.interstitialAd = ad;
-                                       ad->setEvents(c.fullScreenEvents(
-                                           {"Interstitial ad opening.", "Interstitial ad closed.",
-                                            "Interstitial ad recorded an impression.",
-                                            "Interstitial ad recorded a click.",
-                                            "Interstitial ad failed to show with error: ",
-                                            "Interstitial ad received a paid event."}));
-                                   });
-                               }
-                           });
+                           whenLoaded(kInterstitialTexts, &MobileAdsController::interstitialAd));
 }
 
 void MobileAdsController::ShowInterstitialAd() {
@@ -256,69 +285,23 @@ void MobileAdsController::DestroyInterstitialAd() {
 void MobileAdsController::RequestAndLoadRewardedAd() {
     if (!sdk_) return;
     PrintStatus("Requesting Rewarded ad.");
-    sdk_->loadRewarded(settings_.rewardedUnit, newRequest(),
-                       [r = relay()](std::shared_ptr<vel::ads::RewardedAd> ad, std::optional<AdError> error) {
-                           if (error) {
-                               r.post("Rewarded ad failed to load with error: " + error->getMessage());
-                           } else if (!ad) {
-                               r.post("Rewarded ad failed to load.");
-                           } else {
-                               r.post("Rewarded ad loaded.", [ad](MobileAdsController& c) {
-                                   c.rewardedAd = ad;
-                                   ad->setEvents(c.fullScreenEvents(
-                                       {"Rewarded ad opening.", "Rewarded ad closed.",
-                                        "Rewarded ad recorded an impression.", "Rewarded ad recorded a click.",
-                                        "Rewarded ad failed to show with error: ",
-                                        "Rewarded ad received a paid event."}));
-                               });
-                           }
-                       });
+    sdk_->loadRewarded(settings_.rewardedUnit, newRequest(), whenLoaded(kRewardedTexts, &MobileAdsController::rewardedAd));
 }
 
 void MobileAdsController::ShowRewardedAd() {
-    if (!sdk_) return;
-    if (!rewardedAd) {
-        PrintStatus("Rewarded ad is not ready yet.");
-        return;
-    }
-    rewardedAd->show([r = relay()](const vel::ads::Reward& reward) {
-        r.post(fmt::format("Rewarded ad granted a reward: {}", reward.amount));
-    });
+    showRewarded(rewardedAd, "Rewarded ad is not ready yet.", "Rewarded ad granted a reward: ");
 }
 
 void MobileAdsController::RequestAndLoadRewardedInterstitialAd() {
     if (!sdk_) return;
     PrintStatus("Requesting Rewarded Interstitial ad.");
-    sdk_->loadRewardedInterstitial(
-        settings_.rewardedInterstitialUnit, newRequest(),
-        [r = relay()](std::shared_ptr<vel::ads::RewardedInterstitialAd> ad, std::optional<AdError> error) {
-            if (error) {
-                r.post("Rewarded intersitial ad failed to load with error: " + error->getMessage());
-            } else if (!ad) {
-                r.post("Rewarded intersitial ad failed to load.");
-            } else {
-                r.post("Rewarded interstitial ad loaded.", [ad](MobileAdsController& c) {
-                    c.rewardedInterstitialAd = ad;
-                    ad->setEvents(c.fullScreenEvents(
-                        {"Rewarded intersitial ad opening.", "Rewarded intersitial ad closed.",
-                         "Rewarded intersitial ad recorded an impression.",
-                         "Rewarded intersitial ad recorded a click.",
-                         "Rewarded intersitial ad failed to show with error: ",
-                         "Rewarded intersitial ad received a paid event."}));
-                });
-            }
-        });
+    sdk_->loadRewardedInterstitial(settings_.rewardedInterstitialUnit, newRequest(),
+                                   whenLoaded(kRewardedInterstitialTexts, &MobileAdsController::rewardedInterstitialAd));
 }
 
 void MobileAdsController::ShowRewardedInterstitialAd() {
-    if (!sdk_) return;
-    if (!rewardedInterstitialAd) {
-        PrintStatus("Rewarded Interstitial ad is not ready yet.");
-        return;
-    }
-    rewardedInterstitialAd->show([r = relay()](const vel::ads::Reward& reward) {
-        r.post(fmt::format("Rewarded interstitial granded a reward: {}", reward.amount));
-    });
+    showRewarded(rewardedInterstitialAd, "Rewarded Interstitial ad is not ready yet.",
+                 "Rewarded interstitial granded a reward: ");
 }
 
 // App open ------------------------------------------------------------------------------------
@@ -332,24 +315,9 @@ void MobileAdsController::RequestAndLoadAppOpenAd() {
     PrintStatus("Requesting App Open ad.");
     if (appOpenAd) DestroyAppOpenAd();
     sdk_->loadAppOpen(settings_.appOpenUnit, vel::ads::ScreenOrientation::Portrait, newRequest(),
-                      [r = relay()](std::shared_ptr<vel::ads::AppOpenAd> ad, std::optional<AdError> error) {
-                          if (error) {
-                              r.post("App open ad failed to load with error: " + error->getMessage());
-                          } else if (!ad) {
-                              r.post("App open ad failed to load.");
-                          } else {
-                              r.post("App Open ad loaded. Please background the app and return.",
-                                     [ad](MobileAdsController& c) {
-                                         c.appOpenAd = ad;
-                                         c.appOpenExpireTime = c.now() + c.APPOPEN_TIMEOUT;
-                                         ad->setEvents(c.fullScreenEvents(
-                                             {"App open ad opened.", "App open ad closed.",
-                                              "App open ad recorded an impression.", "App open ad recorded a click.",
-                                              "App open ad failed to show with error: ",
-                                              "App open ad received a paid event."}));
-                                     });
-                          }
-                      });
+                      whenLoaded(kAppOpenTexts, &MobileAdsController::appOpenAd, [](MobileAdsController& c) {
+                          c.appOpenExpireTime = c.now() + c.APPOPEN_TIMEOUT;
+                      }));
 }
 
 void MobileAdsController::DestroyAppOpenAd() {

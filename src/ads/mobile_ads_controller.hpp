@@ -108,6 +108,19 @@ public:
     // Calls the bindings of one notification list (main thread).
     void notify(Notification which);
 
+    // The log lines of one kind of full-screen ad.
+    struct FullScreenTexts {
+        const char* failedWithError;  // followed by the error's message
+        const char* failed;
+        const char* loaded;
+        const char* opened;
+        const char* closed;
+        const char* impression;
+        const char* click;
+        const char* failedToShow;  // followed by the error's message
+        const char* paidLabel;
+    };
+
     // Hands SDK callbacks to the main thread; safe to copy into any thread.
     struct Relay {
         vel::ads::AdSdk* sdk = nullptr;
@@ -116,21 +129,21 @@ public:
         // Next frame on the main thread: logs `status` (unless empty), then runs `then` if the
         // controller still lives.
         void post(std::string status, std::function<void(MobileAdsController&)> then = {}) const;
+        // An event callback that logs `status` and then calls the bindings of `which`.
+        std::function<void()> notifying(std::string status, Notification which) const;
     };
 
 private:
     Relay relay() const { return Relay{sdk_, lifeToken(), const_cast<MobileAdsController*>(this)}; }
     vel::ads::AdRequest newRequest() const;
-    // The log lines of one kind of full-screen ad.
-    struct FullScreenTexts {
-        const char* opened;
-        const char* closed;
-        const char* impression;
-        const char* click;
-        const char* failedToShow;
-        const char* paidLabel;
-    };
     vel::ads::FullScreenAdEvents fullScreenEvents(const FullScreenTexts& texts) const;
+    // The completion of a full-screen load: logs the outcome; on the main thread stores the ad
+    // in `slot`, runs `stored` and subscribes the ad's events.
+    template <typename Ad>
+    vel::ads::LoadCallback<Ad> whenLoaded(const FullScreenTexts& texts, std::shared_ptr<Ad> MobileAdsController::*slot,
+                                          void (*stored)(MobileAdsController&) = nullptr) const;
+    template <typename Ad>
+    void showRewarded(const std::shared_ptr<Ad>& ad, const char* notReady, const char* granted);
 
     velvetina::AdSettings settings_;
     vel::ads::AdSdk* sdk_ = nullptr;

@@ -101,7 +101,19 @@ void MainController::MoreGame() { vel::openUrl(""); }
 
 void MainController::SoundSwitch() { switchSound(*this, isSound, SoundOn, SoundOff); }
 
-// Level choice ------------------------------------------------------------------------------
+// Level and doll choice -----------------------------------------------------------------------
+
+void velvetina::ChoiceMenu::update() { fingerEffect(*this, point, FingerEffect); }
+
+void velvetina::ChoiceMenu::SoundSwitch() { switchSound(*this, isSound, SoundOn, SoundOff); }
+
+vel::GameObject& velvetina::ChoiceMenu::choose(std::string_view key) {
+    vel::GameObject& element = pressedElement(*this);
+    current = vel::parseIndex(element.name());
+    prefs(*this).setInt(key, current);
+    playEffectAt(clickEffect, element.transform().position());
+    return element;
+}
 
 void levelSelection::start() { instance = this; }
 
@@ -109,14 +121,9 @@ void levelSelection::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void levelSelection::update() { fingerEffect(*this, point, FingerEffect); }
-
 void levelSelection::levelSelect(std::string_view levelSelected) {
     LevelName = std::string(levelSelected);
-    vel::GameObject& element = pressedElement(*this);
-    current = vel::parseIndex(element.name());
-    prefs(*this).setInt("levelSelected", current);
-    playEffectAt(clickEffect, element.transform().position());
+    vel::GameObject& element = choose("levelSelected");
     circle2->setActive(true);
     circle2->setParent(element.parent());
     circle2->transform().setLocalPosition(element.transform().localPosition());
@@ -141,24 +148,16 @@ void levelSelection::GoToNext() {
 
 void levelSelection::GoToSelection() { engine().loadScene("girlSelection"); }
 
-void levelSelection::SoundSwitch() { switchSound(*this, isSound, SoundOn, SoundOff); }
-
-// Doll choice -------------------------------------------------------------------------------
-
 void girlSelection::start() { instance = this; }
 
 void girlSelection::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void girlSelection::update() { fingerEffect(*this, point, FingerEffect); }
-
 void girlSelection::girlClick() {
-    vel::GameObject& element = pressedElement(*this);
-    if (auto* beat = element.getComponent<HeartBeatAnimationEffect>()) beat->setEnabled(false);
-    current = vel::parseIndex(element.name());
-    prefs(*this).setInt("girlSelected", current);
-    playEffectAt(clickEffect, element.transform().position());
+    vel::GameObject& pressed = pressedElement(*this);
+    if (auto* beat = pressed.getComponent<HeartBeatAnimationEffect>()) beat->setEnabled(false);
+    vel::GameObject& element = choose("girlSelected");
     circle2->setActive(true);
     circle2->setParent(&element);
     circle2->transform().setPosition(element.transform().position());
@@ -171,8 +170,6 @@ void girlSelection::girlClick() {
 void girlSelection::GoToNext() { engine().loadScene("level0"); }
 
 void girlSelection::GoToMain() { engine().loadScene("MainScene"); }
-
-void girlSelection::SoundSwitch() { switchSound(*this, isSound, SoundOn, SoundOff); }
 
 // Menu buttons ------------------------------------------------------------------------------
 

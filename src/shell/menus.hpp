@@ -54,10 +54,13 @@ private:
     bool isSound = false;
 };
 
-class levelSelection : public vel::Behaviour {
-    VEL_COMPONENT(levelSelection)
+namespace velvetina {
+
+// What the level choice and the doll choice share: their scene fields, the sound switch and the
+// finger effect.
+class ChoiceMenu : public vel::Behaviour {
 public:
-    static levelSelection* Instance() { return instance; }
+    using Self = ChoiceMenu;
 
     VEL_FIELD(vel::Ref<vel::SoundSource>, decApplySound);
     VEL_FIELD(vel::Ref<vel::SoundSource>, clickSound);
@@ -74,8 +77,30 @@ public:
     VEL_FIELD(vel::Ref<vel::SoundSource>, bgSound);
     VEL_FIELD(vel::Ref<vel::GameObject>, FingerEffect);
 
-    void start() override;
+    // The finger effect.
     void update() override;
+
+    void SoundSwitch();
+    VEL_OPERATION(SoundSwitch);
+
+protected:
+    // The pressed choice button: its number goes to `current` and under `key`; the click effect
+    // plays at it. Throws MissingData when its name is not a number.
+    vel::GameObject& choose(std::string_view key);
+
+private:
+    bool isSound = false;
+    vel::Vec3 point{};
+};
+
+}  // namespace velvetina
+
+class levelSelection : public velvetina::ChoiceMenu {
+    VEL_COMPONENT(levelSelection)
+public:
+    static levelSelection* Instance() { return instance; }
+
+    void start() override;
     void onDestroy() override;
 
     void levelSelect(std::string_view levelSelected);
@@ -84,8 +109,6 @@ public:
     VEL_OPERATION(GoToNext);
     void GoToSelection();
     VEL_OPERATION(GoToSelection);
-    void SoundSwitch();
-    VEL_OPERATION(SoundSwitch);
 
     vel::Routine loadNextLevel();
     VEL_SEQUENCE(loadNextLevel);
@@ -95,32 +118,14 @@ public:
 private:
     static levelSelection* instance;
     std::string LevelName;
-    bool isSound = false;
-    vel::Vec3 point{};
 };
 
-class girlSelection : public vel::Behaviour {
+class girlSelection : public velvetina::ChoiceMenu {
     VEL_COMPONENT(girlSelection)
 public:
     static girlSelection* Instance() { return instance; }
 
-    VEL_FIELD(vel::Ref<vel::SoundSource>, decApplySound);
-    VEL_FIELD(vel::Ref<vel::SoundSource>, clickSound);
-    VEL_FIELD(vel::Ref<vel::SoundSource>, completion);
-    VEL_FIELD(std::vector<vel::Ref<vel::ParticleSystem>>, explosion);
-    VEL_FIELD(vel::Ref<vel::GameObject>, circle1);
-    VEL_FIELD(vel::Ref<vel::GameObject>, circle2);
-    VEL_FIELD(vel::Ref<vel::ParticleSystem>, clickEffect);
-    VEL_FIELD(vel::Ref<vel::ParticleSystem>, applyEffect);
-    VEL_FIELD(int, current, 0);
-    VEL_FIELD(vel::Ref<vel::GameObject>, Next);
-    VEL_FIELD(vel::Picture, SoundOn);
-    VEL_FIELD(vel::Picture, SoundOff);
-    VEL_FIELD(vel::Ref<vel::SoundSource>, bgSound);
-    VEL_FIELD(vel::Ref<vel::GameObject>, FingerEffect);
-
     void start() override;
-    void update() override;
     void onDestroy() override;
 
     void girlClick();
@@ -129,13 +134,9 @@ public:
     VEL_OPERATION(GoToNext);
     void GoToMain();
     VEL_OPERATION(GoToMain);
-    void SoundSwitch();
-    VEL_OPERATION(SoundSwitch);
 
 private:
     static girlSelection* instance;
-    bool isSound = false;
-    vel::Vec3 point{};
 };
 
 // Click sound and plain scene changes for menu buttons that no controller operation covers

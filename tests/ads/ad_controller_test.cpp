@@ -355,3 +355,43 @@ TEST(AdInstall, InstallsTheNetworkAndOneKeptControllerWithSettings) {
     EXPECT_TRUE(sawUnit);
     EXPECT_EQ(system->network().requestConfiguration().testDeviceIds, (std::vector<std::string>{"SIMULATOR", "tab"}));
 }
+
+TEST(AdShutdown, EngineEndsWhileLoadsAreInFlightAndHeldAdsStaySafe) {
+    LogLines log;
+    // From deliveries still waiting to ones the worker is running as the engine goes.
+    for (double latency : {0.0, 0.001, 0.01, 0.2}) {
+        SCOPED_TRACE(latency);
+        auto options = AdWorld::quick();
+        options.latency = latency;
+        std::shared_ptr<vel::ads::InterstitialAd> kept;
+        std::shared_ptr<vel::ads::BannerView> keptBanner;
+        {
+            AdWorld world(options);
+            auto& ads = world.addController();
+            world.engine->runFrames(1);  // start: the SDK initialises
+            if (latency == 0.0) ASSERT_TRUE(world.runUntil([&] { return ads.interstitialAd != nullptr; }));
+            kept = ads.interstitialAd;
+            keptBanner = ads.bannerView;
+            ads.RequestAndLoadInterstitialAd();
+            ads.RequestAndLoadRewardedAd();
+            ads.RequestAndLoadRewardedInterstitialAd();
+            ads.RequestAndLoadAppOpenAd();
+            ads.RequestBannerAd();
+            world.engine->runFrames(1);
+        }
+        EXPECT_EQ(MobileAdsController::Instance, nullptr);
+        velvetina::showInterstitialAtLevelStart();  // no controller, no engine: nothing happens
+        std::this_thread::sleep_for(std::chrono::duration<double>(latency * 2 + 0.01));
+        // Ads held past their network answer without calling back.
+        if (kept) {
+            EXPECT_FALSE(kept->canShowAd());
+            kept->show();
+            kept->destroy();
+        }
+        if (keptBanner) {
+            keptBanner->load(vel::ads::AdRequest{});
+            keptBanner->hide();
+            keptBanner->destroy();
+        }
+    }
+}

@@ -112,14 +112,16 @@ struct LocalAdNetwork::Core {
     }
 
     void shutdown() {
+        decltype(tasks) dropped;
         {
             std::lock_guard lock(mutex);
             stopping = true;
-            tasks.clear();
+            dropped.swap(tasks);
         }
         wake.notify_all();
         if (worker.joinable()) worker.join();
         idle.notify_all();
+        dropped.clear();  // off the lock: what the deliveries hold may call back into the network
     }
 
     void run() {
@@ -264,39 +266,37 @@ protected:
     std::shared_ptr<Slot> slot_;
 };
 
-class LocalInterstitial final : public InterstitialAd, SlotHandle {
+// The four full-screen kinds differ only in how they show: the interstitial and the app-open ad
+// say whether they can, the rewarded kinds take the reward callback.
+template <typename Interface>
+class LocalFullScreen : public Interface, protected SlotHandle {
 public:
     using SlotHandle::SlotHandle;
     void setEvents(FullScreenAdEvents events) override { setFullScreenEvents(std::move(events)); }
     void destroy() override { core_->destroy(*slot_); }
-    bool canShowAd() const override { return loadedNow(); }
-    void show() override { core_->show(slot_, nullptr); }
 };
 
-class LocalAppOpen final : public AppOpenAd, SlotHandle {
+template <typename Interface>
+class LocalShowable final : public LocalFullScreen<Interface> {
 public:
-    using SlotHandle::SlotHandle;
-    void setEvents(FullScreenAdEvents events) override { setFullScreenEvents(std::move(events)); }
-    void destroy() override { core_->destroy(*slot_); }
-    bool canShowAd() const override { return loadedNow(); }
-    void show() override { core_->show(slot_, nullptr); }
+    using LocalFullScreen<Interface>::LocalFullScreen;
+    bool canShowAd() const override { return this->loadedNow(); }
+    void show() override { this->core_->show(this->slot_, nullptr); }
 };
 
-class LocalRewarded final : public RewardedAd, SlotHandle {
+template <typename Interface>
+class LocalRewarding final : public LocalFullScreen<Interface> {
 public:
-    using SlotHandle::SlotHandle;
-    void setEvents(FullScreenAdEvents events) override { setFullScreenEvents(std::move(events)); }
-    void destroy() override { core_->destroy(*slot_); }
-    void show(std::function<void(const Reward&)> onReward) override { core_->show(slot_, std::move(onReward)); }
+    using LocalFullScreen<Interface>::LocalFullScreen;
+    void show(std::function<void(const Reward&)> onReward) override {
+        this->core_->show(this->slot_, std::move(onReward));
+    }
 };
 
-class LocalRewardedInterstitial final : public RewardedInterstitialAd, SlotHandle {
-public:
-    using SlotHandle::SlotHandle;
-    void setEvents(FullScreenAdEvents events) override { setFullScreenEvents(std::move(events)); }
-    void destroy() override { core_->destroy(*slot_); }
-    void show(std::function<void(const Reward&)> onReward) override { core_->show(slot_, std::move(onReward)); }
-};
+using LocalInterstitial = LocalShowable<InterstitialAd>;
+using LocalAppOpen = LocalShowable<AppOpenAd>;
+using LocalRewarded = LocalRewarding<RewardedAd>;
+using LocalRewardedInterstitial = LocalRewarding<RewardedInterstitialAd>;
 
 class LocalBanner final : public BannerView, SlotHandle {
 public:
