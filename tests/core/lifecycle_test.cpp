@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,15 @@ TEST(Lifecycle, FixedStepsFollowAccumulatedTime) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.update"), 60);
     EXPECT_EQ(engine.time().frameCount, 60);
     EXPECT_NEAR(engine.time().time, 1.0, 1e-9);
+}
+
+TEST(Lifecycle, ABrokenFrameDeltaCountsAsNoTime) {
+    Engine engine;
+    engine.step(0.5);
+    for (double broken : {std::nan(""), std::numeric_limits<double>::infinity(), -1.0}) engine.step(broken);
+    engine.step(0.1);
+    EXPECT_NEAR(engine.time().time, 1.0 / 3.0 + 0.1, 1e-9);
+    EXPECT_NEAR(engine.time().realTime, 0.6, 1e-9);
 }
 
 TEST(Lifecycle, SceneLoadAtFrameEndKeepsSurvivors) {

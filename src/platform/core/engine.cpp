@@ -3,6 +3,7 @@
 #include "platform/system/log.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 namespace vel {
@@ -377,6 +378,7 @@ void Engine::runUpdates() {
 
 void Engine::step(double realDelta) {
     inFrame_ = true;
+    if (!std::isfinite(realDelta)) realDelta = 0;  // a broken clock must not poison game time
     double delta = std::clamp(realDelta, 0.0, Time::maxFrameDelta);
     time_.realTime += std::max(realDelta, 0.0);
     time_.time += delta;
