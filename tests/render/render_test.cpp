@@ -106,6 +106,34 @@ TEST_F(SpriteDrawing, FullWorldTransformRotationScaleAndFlip) {
     EXPECT_EQ(at(2.5f, 1), kBlack);
 }
 
+TEST_F(SpriteDrawing, RepeatedFramesFollowMovesTintsAndReloadedPictures) {
+    // Turned, so the offscreen renderer samples it once and reuses the samples while unchanged.
+    auto& s = sprite("square", "white.svg", {0, 0, 0});
+    s.transform().setLocalRotation(30);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) redraw(), at(0, 0);
+    };
+    frames(3);
+    EXPECT_EQ(at(0, 0), kWhite);
+    s.transform().setLocalPosition({3, 0, 0});  // thirty whole pixels
+    frames(3);
+    EXPECT_EQ(at(3, 0), kWhite);
+    EXPECT_EQ(at(0, 0), kBlack);
+    s.transform().setLocalPosition({-2.55f, 1.05f, 0});  // and a fraction of one
+    frames(3);
+    EXPECT_EQ(at(-2.55f, 1.05f), kWhite);
+    EXPECT_EQ(at(3, 0), kBlack);
+    s.color = {0, 1, 0, 1};
+    frames(3);
+    EXPECT_EQ(at(-2.55f, 1.05f), kGreen);
+    // The same file, changed on disk and loaded again.
+    s.color = {1, 1, 1, 1};
+    writeFile(assets / "white.svg", rectSvg(100, 100, "#0000ff"));
+    renderer->pictures().clear();
+    frames(3);
+    EXPECT_EQ(at(-2.55f, 1.05f), kBlue);
+}
+
 TEST_F(SpriteDrawing, RecolouredPictureReplacesTheKeyColour) {
     sprite("plain", "magenta.svg", {-3, 0, 0});
     sprite("green", "magenta.svg?recolor=00ff00", {3, 0, 0});

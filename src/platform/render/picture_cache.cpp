@@ -180,7 +180,8 @@ const PictureCache::Entry* PictureCache::store(const std::string& key, SurfacePt
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    Entry entry{texture, size, {static_cast<float>(surface->w), static_cast<float>(surface->h)}, nullptr, {}};
+    Entry entry{texture, size, {static_cast<float>(surface->w), static_cast<float>(surface->h)}, nullptr, {},
+                nextSerial_++};
     if (keepPixels_) {
         entry.visible = visibleBounds(*surface);
         entry.pixels = std::move(surface);

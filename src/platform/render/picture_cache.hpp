@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -41,6 +43,7 @@ public:
         Vec2 pixelSize;   // texture pixels
         SurfacePtr pixels;  // the texture's pixels (ARGB8888), when the cache keeps them
         SDL_Rect visible{};  // texels of `pixels` that are not fully clear
+        std::uint64_t serial = 0;  // never given to another entry, even after a clear
     };
 
     PictureCache(SDL_Renderer* renderer, std::filesystem::path assetsDir);
@@ -75,6 +78,7 @@ private:
     std::filesystem::path assetsDir_;
     float scale_ = 1.0f;
     bool keepPixels_ = false;
+    std::uint64_t nextSerial_ = 1;
     std::unordered_map<std::string, Entry> entries_;
     std::set<std::string> failed_;  // keys that failed (warned once each)
 };

@@ -18,6 +18,7 @@ struct RenderSystem::Quad {
     SDL_Texture* texture = nullptr;
     const SDL_Surface* pixels = nullptr;  // the texture's pixels, when the cache keeps them
     SDL_Rect visible{};
+    std::uint64_t serial = 0;
     SDL_Vertex v[4];
 };
 
@@ -299,6 +300,8 @@ void RenderSystem::drawScene() {
     setClip(nullptr);
     drawOverlays();
     if (aids_) drawAids();
+    // Prepared pictures not drawn in this frame go.
+    std::erase_if(prepared_, [this](const auto& entry) { return entry.second.lastFrame != framesDrawn_; });
     ++framesDrawn_;
 }
 
@@ -337,6 +340,7 @@ bool RenderSystem::quadFor(const Picture& picture, const Affine2& world, bool fl
     out.texture = entry->texture;
     out.pixels = entry->pixels.get();
     out.visible = entry->visible;
+    out.serial = entry->serial;
     for (int i = 0; i < 4; ++i) {
         Vec2 p = worldToOutput(world.apply(corners[i]));
         out.v[i].position = {p.x, p.y};
@@ -406,15 +410,7 @@ bool RenderSystem::copyQuad(const Quad& quad) {
 
 void RenderSystem::submit(const Quad& quad) {
     if (direct_ && quad.pixels) {
-        SDL_RenderFlush(renderer_);
-        const SDL_Vertex* v = quad.v;
-        PictureMap map;
-        map.origin = v[0].position;
-        map.alongU = {v[1].position.x - v[0].position.x, v[1].position.y - v[0].position.y};
-        map.alongV = {v[3].position.x - v[0].position.x, v[3].position.y - v[0].position.y};
-        map.u0 = v[0].tex_coord.x, map.u1 = v[1].tex_coord.x;
-        map.v0 = v[0].tex_coord.y, map.v1 = v[3].tex_coord.y;
-        blendPicture(target_, clip_, *quad.pixels, map, v[0].color, quad.visible);
+        drawDirect(quad);
         return;
     }
     if (copyQuads_ && quad.texture && copyQuad(quad)) return;
@@ -451,6 +447,63 @@ void RenderSystem::submit(const Quad& quad) {
     int k = 0;
     for (int i = 1; i + 1 < n; ++i) indices[k++] = 0, indices[k++] = i, indices[k++] = i + 1;
     SDL_RenderGeometry(renderer_, quad.texture, a, n, indices, k);
+}
+
+std::size_t RenderSystem::PreparedKeyHash::operator()(const PreparedKey& k) const {
+    std::uint64_t h = k.picture * 0x9E3779B97F4A7C15ull ^ k.tint;
+    for (float f : k.map) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        h = (h ^ bits) * 0x100000001B3ull;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+void RenderSystem::drawDirect(const Quad& quad) {
+    SDL_RenderFlush(renderer_);
+    const SDL_Vertex* v = quad.v;
+    PictureMap map;
+    map.origin = v[0].position;
+    map.alongU = {v[1].position.x - v[0].position.x, v[1].position.y - v[0].position.y};
+    map.alongV = {v[3].position.x - v[0].position.x, v[3].position.y - v[0].position.y};
+    map.u0 = v[0].tex_coord.x, map.u1 = v[1].tex_coord.x;
+    map.v0 = v[0].tex_coord.y, map.v1 = v[3].tex_coord.y;
+    const SDL_Color& tint = v[0].color;
+    int x = 0, y = 0;
+    if (exactPlacement(*quad.pixels, map, x, y)) {
+        blendExact(target_, clip_, *quad.pixels, x, y, tint, quad.visible);
+        return;
+    }
+    // Huge pictures (a close zoom) are not kept: their samples would take too much memory.
+    constexpr float kMaxPreparedSide = 4096;
+    if (std::fabs(map.alongU.x) + std::fabs(map.alongV.x) > kMaxPreparedSide ||
+        std::fabs(map.alongU.y) + std::fabs(map.alongV.y) > kMaxPreparedSide) {
+        blendPicture(target_, clip_, *quad.pixels, map, tint, quad.visible);
+        return;
+    }
+    // Whole pixels move the prepared picture; the rest of the origin is part of the key.
+    float wholeX = std::floor(map.origin.x), wholeY = std::floor(map.origin.y);
+    PictureMap local = map;
+    local.origin = {map.origin.x - wholeX, map.origin.y - wholeY};
+    PreparedKey key{quad.serial,
+                    static_cast<std::uint32_t>(tint.r) << 24 | static_cast<std::uint32_t>(tint.g) << 16 |
+                        static_cast<std::uint32_t>(tint.b) << 8 | tint.a,
+                    {local.origin.x, local.origin.y, map.alongU.x, map.alongU.y, map.alongV.x, map.alongV.y, map.u0,
+                     map.u1, map.v0, map.v1}};
+    auto [it, first] = prepared_.try_emplace(key);
+    Prepared& prepared = it->second;
+    if (first) {
+        // Seen for the first time: it may be moving, so it is not kept yet.
+        prepared.lastFrame = framesDrawn_;
+        blendPicture(target_, clip_, *quad.pixels, map, tint, quad.visible);
+        return;
+    }
+    if (!prepared.made) {
+        preparePicture(*quad.pixels, local, tint, quad.visible, prepared.picture);
+        prepared.made = true;
+    }
+    prepared.lastFrame = framesDrawn_;
+    blendPrepared(target_, clip_, prepared.picture, static_cast<int>(wholeX), static_cast<int>(wholeY));
 }
 
 void RenderSystem::drawQuad(SDL_Texture* texture, const SDL_Vertex vertices[4]) {
@@ -660,6 +713,7 @@ bool RenderSystem::rectQuad(const Picture& picture, const WorldRect& rect, Color
     out.texture = entry->texture;
     out.pixels = entry->pixels.get();
     out.visible = entry->visible;
+    out.serial = entry->serial;
     for (int i = 0; i < 4; ++i) {
         Vec2 p = worldToOutput(centre + (order[i] - centre) * scale);
         out.v[i].position = {p.x, p.y};

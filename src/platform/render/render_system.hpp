@@ -22,6 +22,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vel {
@@ -172,6 +173,25 @@ private:
     bool direct_ = false;
     PixelBuffer target_;
     std::vector<std::uint32_t> layerPixels_, maskPixels_;
+    // Offscreen: pictures drawn the same way in consecutive frames are sampled once, keyed by
+    // the cache entry, tint and map (the map's origin within its pixel); dropped when not drawn
+    // in a frame.
+    struct PreparedKey {
+        std::uint64_t picture;
+        std::uint32_t tint;
+        float map[10];
+        friend bool operator==(const PreparedKey&, const PreparedKey&) = default;
+    };
+    struct PreparedKeyHash {
+        std::size_t operator()(const PreparedKey& k) const;
+    };
+    struct Prepared {
+        PreparedPicture picture;
+        long long lastFrame = 0;
+        bool made = false;
+    };
+    std::unordered_map<PreparedKey, Prepared, PreparedKeyHash> prepared_;
+    void drawDirect(const Quad& quad);
     SDL_BlendMode keepInside_{}, keepOutside_{}, premultiplied_{};
     SDL_Texture* spriteLayer_ = nullptr;
     SDL_Texture* maskLayer_ = nullptr;

@@ -72,8 +72,13 @@ SDL_Rect visibleBounds(const SDL_Surface& picture) {
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-void blendPicture(const PixelBuffer& target, const SDL_Rect& clip, const SDL_Surface& picture, const PictureMap& map,
-                  SDL_Color tint, const SDL_Rect& visible) {
+namespace {
+
+// Samples the mapped picture for every pixel of `target` inside `clip` that it covers, and
+// blends it there (Blend) or stores it as it is.
+template <bool Blend>
+void samplePicture(const PixelBuffer& target, const SDL_Rect& clip, const SDL_Surface& picture, const PictureMap& map,
+                   SDL_Color tint, const SDL_Rect& visible) {
     if (tint.a == 0 || picture.w <= 0 || picture.h <= 0 || visible.w <= 0 || visible.h <= 0) return;
     // Pixels to fill: the clip, within the buffer.
     int cx0 = std::max(clip.x, target.x0), cy0 = std::max(clip.y, target.y0);
@@ -160,8 +165,127 @@ void blendPicture(const PixelBuffer& target, const SDL_Rect& clip, const SDL_Sur
             }
             if ((p >> 24) == 0) continue;
             if (!plain) p = tinted(p, tr, tg, tb, ta);
-            row[x] = blendOver(p, row[x]);
+            if constexpr (Blend) row[x] = blendOver(p, row[x]);
+            else row[x] = p;
         }
+    }
+}
+
+// Blends `count` pixels of `src` over `dst`, tinted unless the tint is plain white.
+void blendRow(std::uint32_t* dst, const std::uint32_t* src, int count, SDL_Color tint, bool plain) {
+    if (plain) {
+        for (int i = 0; i < count; ++i) {
+            std::uint32_t p = src[i];
+            std::uint32_t a = p >> 24;
+            if (a == 255) dst[i] = p;
+            else if (a != 0) dst[i] = blendOver(p, dst[i]);
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        if ((src[i] >> 24) == 0) continue;
+        dst[i] = blendOver(tinted(src[i], tint.r, tint.g, tint.b, tint.a), dst[i]);
+    }
+}
+
+// Blends premultiplied `src` over `dst`; no branches, so the loop runs several pixels at a time.
+void blendPremultipliedRow(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int count) {
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t p = src[i], d = dst[i];
+        std::uint32_t ia = 255 - (p >> 24);
+        std::uint32_t rb = (p & kRb) + div255Pair((d & kRb) * ia);
+        std::uint32_t ag = ((p >> 8) & kRb) + div255Pair(((d >> 8) & kRb) * ia);
+        dst[i] = rb | (ag << 8);
+    }
+}
+
+inline std::uint32_t premultiplied(std::uint32_t p) {
+    std::uint32_t a = p >> 24;
+    return (a << 24) | (div255(((p >> 16) & 0xFF) * a) << 16) | (div255(((p >> 8) & 0xFF) * a) << 8) |
+           div255((p & 0xFF) * a);
+}
+
+// The part of `rect` (output pixels) inside both the clip and the buffer.
+SDL_Rect within(const PixelBuffer& target, const SDL_Rect& clip, SDL_Rect rect) {
+    int x0 = std::max({clip.x, target.x0, rect.x}), y0 = std::max({clip.y, target.y0, rect.y});
+    int x1 = std::min({clip.x + clip.w, target.x0 + target.w, rect.x + rect.w});
+    int y1 = std::min({clip.y + clip.h, target.y0 + target.h, rect.y + rect.h});
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+void blendPicture(const PixelBuffer& target, const SDL_Rect& clip, const SDL_Surface& picture, const PictureMap& map,
+                  SDL_Color tint, const SDL_Rect& visible) {
+    samplePicture<true>(target, clip, picture, map, tint, visible);
+}
+
+bool exactPlacement(const SDL_Surface& picture, const PictureMap& map, int& x, int& y) {
+    constexpr float kSlack = 1e-3f;
+    if (map.u0 != 0 || map.u1 != 1 || map.v0 != 0 || map.v1 != 1) return false;
+    if (std::fabs(map.alongU.x - picture.w) > kSlack || std::fabs(map.alongU.y) > kSlack ||
+        std::fabs(map.alongV.x) > kSlack || std::fabs(map.alongV.y - picture.h) > kSlack)
+        return false;
+    float rx = std::round(map.origin.x), ry = std::round(map.origin.y);
+    if (std::fabs(map.origin.x - rx) > kSlack || std::fabs(map.origin.y - ry) > kSlack) return false;
+    x = static_cast<int>(rx), y = static_cast<int>(ry);
+    return true;
+}
+
+void blendExact(const PixelBuffer& target, const SDL_Rect& clip, const SDL_Surface& picture, int x, int y,
+                SDL_Color tint, const SDL_Rect& visible) {
+    if (tint.a == 0) return;
+    SDL_Rect r = within(target, clip, {x + visible.x, y + visible.y, visible.w, visible.h});
+    if (r.w <= 0 || r.h <= 0) return;
+    bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    for (int row = r.y; row < r.y + r.h; ++row) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(picture.pixels) +
+                                                                 static_cast<std::ptrdiff_t>(row - y) * picture.pitch) +
+                          (r.x - x);
+        std::uint32_t* dst = target.pixels + static_cast<std::ptrdiff_t>(row - target.y0) * target.pitch + (r.x - target.x0);
+        blendRow(dst, src, r.w, tint, plain);
+    }
+}
+
+void preparePicture(const SDL_Surface& picture, const PictureMap& map, SDL_Color tint, const SDL_Rect& visible,
+                    PreparedPicture& out) {
+    const SDL_FPoint& o = map.origin;
+    float xs[4] = {o.x, o.x + map.alongU.x, o.x + map.alongV.x, o.x + map.alongU.x + map.alongV.x};
+    float ys[4] = {o.y, o.y + map.alongU.y, o.y + map.alongV.y, o.y + map.alongU.y + map.alongV.y};
+    int x0 = static_cast<int>(std::floor(*std::min_element(xs, xs + 4)));
+    int y0 = static_cast<int>(std::floor(*std::min_element(ys, ys + 4)));
+    int x1 = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4)));
+    int y1 = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)));
+    out.x0 = x0, out.y0 = y0, out.w = std::max(0, x1 - x0), out.h = std::max(0, y1 - y0);
+    out.pixels.assign(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h), 0);
+    if (out.pixels.empty()) return;
+    PixelBuffer buffer{out.pixels.data(), out.w, x0, y0, out.w, out.h};
+    samplePicture<false>(buffer, {x0, y0, out.w, out.h}, picture, map, tint, visible);
+    for (std::uint32_t& p : out.pixels) p = premultiplied(p);
+    out.spans.assign(static_cast<std::size_t>(out.h) * 2, 0);
+    for (int y = 0; y < out.h; ++y) {
+        const std::uint32_t* row = out.pixels.data() + static_cast<std::ptrdiff_t>(y) * out.w;
+        int first = 0, end = out.w;
+        while (first < end && row[first] == 0) ++first;
+        while (end > first && row[end - 1] == 0) --end;
+        out.spans[2 * y] = static_cast<std::uint16_t>(first);
+        out.spans[2 * y + 1] = static_cast<std::uint16_t>(end);
+    }
+}
+
+void blendPrepared(const PixelBuffer& target, const SDL_Rect& clip, const PreparedPicture& prepared, int dx, int dy) {
+    SDL_Rect r = within(target, clip, {prepared.x0 + dx, prepared.y0 + dy, prepared.w, prepared.h});
+    if (r.w <= 0 || r.h <= 0) return;
+    for (int row = r.y; row < r.y + r.h; ++row) {
+        int py = row - prepared.y0 - dy;
+        // The row's pixels not clear, within the rectangle to fill.
+        int from = std::max(r.x, prepared.x0 + dx + prepared.spans[2 * py]);
+        int to = std::min(r.x + r.w, prepared.x0 + dx + prepared.spans[2 * py + 1]);
+        if (from >= to) continue;
+        const std::uint32_t* src =
+            prepared.pixels.data() + static_cast<std::ptrdiff_t>(py) * prepared.w + (from - prepared.x0 - dx);
+        std::uint32_t* dst = target.pixels + static_cast<std::ptrdiff_t>(row - target.y0) * target.pitch + (from - target.x0);
+        blendPremultipliedRow(dst, src, to - from);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace vel {
 
@@ -30,6 +31,23 @@ SDL_Rect visibleBounds(const SDL_Surface& picture);
 // `visible` (texels) limits the work to the picture's visible part.
 void blendPicture(const PixelBuffer& target, const SDL_Rect& clip, const SDL_Surface& picture, const PictureMap& map,
                   SDL_Color tint, const SDL_Rect& visible);
+
+// True when the map places the whole picture unscaled and unturned at whole pixels: (x, y).
+bool exactPlacement(const SDL_Surface& picture, const PictureMap& map, int& x, int& y);
+// Blends the picture's pixels as they are with their top left at (x, y).
+void blendExact(const PixelBuffer& target, const SDL_Rect& clip, const SDL_Surface& picture, int x, int y,
+                SDL_Color tint, const SDL_Rect& visible);
+
+// A picture sampled once for a map and a tint, ready to be blended again and again.
+struct PreparedPicture {
+    std::vector<std::uint32_t> pixels;  // tinted samples, premultiplied, clear outside the picture
+    int x0 = 0, y0 = 0, w = 0, h = 0;   // where they lie for the map they were made for
+    std::vector<std::uint16_t> spans;   // per row: first and one past the last pixel not clear
+};
+void preparePicture(const SDL_Surface& picture, const PictureMap& map, SDL_Color tint, const SDL_Rect& visible,
+                    PreparedPicture& out);
+// Blends a prepared picture moved by whole pixels (dx, dy) from where it was made.
+void blendPrepared(const PixelBuffer& target, const SDL_Rect& clip, const PreparedPicture& prepared, int dx, int dy);
 
 // Blends the premultiplied `layer` over `target` where `keep` (a mask of the same size, its alpha
 // at or above one half meaning inside) says inside == `inside`. Both cover `area`.
