@@ -3,7 +3,6 @@
 #include "platform/input/input_system.hpp"
 #include "platform/ui/widgets.hpp"
 
-#include <functional>
 #include <vector>
 
 namespace velvetina {
@@ -11,21 +10,18 @@ namespace {
 
 constexpr int kAfterLevelPressFrames = 12;  // well inside the level choice's own 1.2 s timer
 
-// Active, interactable buttons bound to `operation`, in scene order.
-std::vector<vel::Button*> buttonsFor(vel::Engine& engine, std::string_view operation) {
+}  // namespace
+
+std::vector<vel::Button*> boundButtons(vel::Engine& engine, std::string_view operation) {
     std::vector<vel::Button*> found;
-    std::function<void(vel::GameObject&)> walk = [&](vel::GameObject& o) {
+    engine.forEachObject([&](vel::GameObject& o) {
         if (!o.activeInHierarchy()) return;
-        if (auto* b = o.getComponent<vel::Button>(); b && b->enabled() && b->interactable &&
-                                                     b->onClickOperation == operation)
+        if (auto* b = o.getComponent<vel::Button>();
+            b && b->enabled() && b->interactable && b->onClickOperation == operation)
             found.push_back(b);
-        for (auto& c : o.children()) walk(*c);
-    };
-    engine.forEachObject(walk);
+    });
     return found;
 }
-
-}  // namespace
 
 bool isMenuScene(std::string_view name) {
     return name == "MainScene" || name == "levelSelection" || name == "girlSelection";
@@ -82,7 +78,7 @@ void MenuAutoplay::act(vel::Engine& engine) {
         }
     } else if (scene == "girlSelection") {
         if (step_ == 0) {
-            auto dolls = buttonsFor(engine, "girlClick");
+            auto dolls = boundButtons(engine, "girlClick");
             if (dolls.empty()) return giveUp("girlSelection has no doll button");
             vel::Button* doll = dolls[static_cast<std::size_t>(engine.randomIndex(static_cast<int>(dolls.size())))];
             press(engine, "girlClick", doll->gameObject().name());
@@ -92,7 +88,7 @@ void MenuAutoplay::act(vel::Engine& engine) {
 }
 
 bool MenuAutoplay::press(vel::Engine& engine, std::string_view operation, std::string_view wantedName) {
-    for (vel::Button* b : buttonsFor(engine, operation)) {
+    for (vel::Button* b : boundButtons(engine, operation)) {
         vel::GameObject& element = b->gameObject();
         if (!wantedName.empty() && element.name() != wantedName) continue;
         engine.system<vel::InputSystem>()->script().pressUi(element);

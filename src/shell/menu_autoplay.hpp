@@ -6,10 +6,12 @@
 
 #include "app/autoplay.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/ui/widgets.hpp"
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velvetina {
 
@@ -17,6 +19,8 @@ namespace velvetina {
 bool isMenuScene(std::string_view sceneName);
 // Level scenes: "level" followed by a number.
 bool isLevelScene(std::string_view sceneName);
+// Active, enabled, interactable buttons bound to `operation`, each once, in scene order.
+std::vector<vel::Button*> boundButtons(vel::Engine& engine, std::string_view operation);
 
 class MenuAutoplay : public vel::app::Autoplay {
 public:

@@ -37,6 +37,26 @@ TEST(MenuAutoplay, WalksFromTheMainMenuThroughBothChoicesIntoALevel) {
     EXPECT_EQ(source.loaded, (std::vector<std::string>{"MainScene", "levelSelection", "girlSelection", "level0"}));
 }
 
+TEST(MenuAutoplay, FindsEachBoundButtonOnceWhateverItsDepth) {
+    vel::Engine engine;
+    auto button = [&](const char* name, vel::GameObject* parent, const char* operation) -> vel::Button& {
+        auto& b = engine.createObject(name, parent).addComponent<vel::Button>();
+        b.onClickOperation = operation;
+        return b;
+    };
+    vel::GameObject& canvas = engine.createObject("Canvas");
+    vel::GameObject& grid = engine.createObject("Grid", &canvas);
+    vel::Button& top = button("top", &canvas, "girlClick");
+    vel::Button& deep = button("deep", &grid, "girlClick");
+    button("other", &grid, "GoToMain");
+    button("off", &grid, "girlClick").interactable = false;
+    vel::GameObject& hidden = engine.createObject("Hidden", &canvas);
+    button("hiddenChild", &hidden, "girlClick");
+    hidden.setActive(false);
+
+    EXPECT_EQ(velvetina::boundButtons(engine, "girlClick"), (std::vector<vel::Button*>{&deep, &top}));
+}
+
 TEST(MenuAutoplay, OnlyForMenuScenes) {
     for (auto [name, menu, level] : {std::tuple{"MainScene", true, false}, {"girlSelection", true, false},
                                      {"levelSelection", true, false}, {"level3", false, true},
