@@ -122,32 +122,20 @@ void MobileAdsController::OnAppStateChanged(AppState state) {
 // Notifications -------------------------------------------------------------------------------
 
 void MobileAdsController::notify(Notification which) {
-    const std::vector<vel::Ref<vel::GameObject>>* targets = nullptr;
-    const std::vector<std::string>* operations = nullptr;
-    std::string_view name;
-    switch (which) {
-        case Notification::AdLoaded:
-            targets = &OnAdLoadedEventTargets, operations = &OnAdLoadedEventOperations, name = "OnAdLoadedEvent";
-            break;
-        case Notification::AdFailedToLoad:
-            targets = &OnAdFailedToLoadEventTargets, operations = &OnAdFailedToLoadEventOperations;
-            name = "OnAdFailedToLoadEvent";
-            break;
-        case Notification::AdOpening:
-            targets = &OnAdOpeningEventTargets, operations = &OnAdOpeningEventOperations, name = "OnAdOpeningEvent";
-            break;
-        case Notification::AdFailedToShow:
-            targets = &OnAdFailedToShowEventTargets, operations = &OnAdFailedToShowEventOperations;
-            name = "OnAdFailedToShowEvent";
-            break;
-        case Notification::UserEarnedReward:
-            targets = &OnUserEarnedRewardEventTargets, operations = &OnUserEarnedRewardEventOperations;
-            name = "OnUserEarnedRewardEvent";
-            break;
-        case Notification::AdClosed:
-            targets = &OnAdClosedEventTargets, operations = &OnAdClosedEventOperations, name = "OnAdClosedEvent";
-            break;
-    }
+    struct List {
+        const std::vector<vel::Ref<vel::GameObject>>* targets;
+        const std::vector<std::string>* operations;
+        std::string_view name;
+    };
+    const List lists[] = {
+        {&OnAdLoadedEventTargets, &OnAdLoadedEventOperations, "OnAdLoadedEvent"},
+        {&OnAdFailedToLoadEventTargets, &OnAdFailedToLoadEventOperations, "OnAdFailedToLoadEvent"},
+        {&OnAdOpeningEventTargets, &OnAdOpeningEventOperations, "OnAdOpeningEvent"},
+        {&OnAdFailedToShowEventTargets, &OnAdFailedToShowEventOperations, "OnAdFailedToShowEvent"},
+        {&OnUserEarnedRewardEventTargets, &OnUserEarnedRewardEventOperations, "OnUserEarnedRewardEvent"},
+        {&OnAdClosedEventTargets, &OnAdClosedEventOperations, "OnAdClosedEvent"},
+    };
+    const auto& [targets, operations, name] = lists[static_cast<std::size_t>(which)];
     if (targets->size() != operations->size()) {
         vel::log::warn("MobileAdsController: {} has {} targets but {} operations; the extra ones are skipped", name,
                        targets->size(), operations->size());

@@ -104,6 +104,7 @@ public:
     // False when ads are off in the settings or no SDK is provided.
     bool adsActive() const { return sdk_ != nullptr; }
 
+    // In the order of the binding lists above (notify indexes them by it).
     enum class Notification { AdLoaded, AdFailedToLoad, AdOpening, AdFailedToShow, UserEarnedReward, AdClosed };
     // Calls the bindings of one notification list (main thread).
     void notify(Notification which);
