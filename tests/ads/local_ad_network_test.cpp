@@ -242,6 +242,12 @@ TEST(AdNetwork, PostedActionsRunOnTheMainThreadAtTheNextFrame) {
     EXPECT_EQ(ran, 0);
     world.engine->step(1.0 / 60.0);
     EXPECT_EQ(ran, 1);
+
+    // A failing action is logged; the frame and the actions after it go on.
+    world.network->postToMainThread([] { throw std::runtime_error("broken binding"); });
+    world.network->postToMainThread([&] { ++ran; });
+    EXPECT_NO_THROW(world.engine->step(1.0 / 60.0));
+    EXPECT_EQ(ran, 2);
 }
 
 TEST(AdSettings, BadValuesFallBackToTheirDefaults) {

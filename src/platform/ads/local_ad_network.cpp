@@ -1,6 +1,7 @@
 #include "platform/ads/local_ad_network.hpp"
 
 #include "platform/render/render_system.hpp"
+#include "platform/system/log.hpp"
 
 #include <spdlog/fmt/fmt.h>
 
@@ -52,7 +53,14 @@ std::size_t MainThreadQueue::drain() {
         std::lock_guard lock(mutex_);
         batch.swap(actions_);
     }
-    for (auto& action : batch) action();
+    for (auto& action : batch) {
+        // One failing action must not take the frame, or the actions after it, down.
+        try {
+            action();
+        } catch (const std::exception& e) {
+            log::error("an action posted to the main thread failed: {}", e.what());
+        }
+    }
     return batch.size();
 }
 
