@@ -100,15 +100,14 @@ TEST_F(Ui, ButtonsClickThroughTheirBindingsOnARelease) {
 // one above the other, and a vertical scroll bar (child 1).
 TEST_F(Ui, AListenerMayAddListeners) {
     vel::Button& b = button("grow", {0, 0, 0});
-    std::vector<std::string> heard;
-    std::string word(64, 'x');  // held by the running listener
-    b.addListener([&, word] {
+    int heard = 0;
+    // Small enough to live inside the list's own storage, which the new listeners move.
+    b.addListener([&b, &heard] {
         for (int i = 0; i < 32; ++i) b.addListener([] {});
-        heard.push_back(word);
+        ++heard;
     });
     b.click();
-    ASSERT_EQ(heard.size(), 1u);
-    EXPECT_EQ(heard[0], std::string(64, 'x'));
+    EXPECT_EQ(heard, 1);
 }
 
 class GridPanel : public Ui {
