@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace vel {
 
@@ -155,8 +156,8 @@ RenderSystem::RenderSystem(Engine& engine, RenderOptions options) : engine_(engi
     // we own the surface and blend them into it directly.
     direct_ = surface_ && copyQuads_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface_);
     pictures_->setKeepPixels(direct_);
-    if (direct_) target_ = {static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, 0, 0, surface_->w,
-                            surface_->h};
+    if (direct_) target_ = screen_ = {static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, 0, 0,
+                                      surface_->w, surface_->h};
     texts_ = std::make_unique<TextCache>(renderer_);
     canvas_ = std::make_unique<RenderCanvas>(*this);
     refreshOutput();
@@ -278,6 +279,9 @@ void RenderSystem::drawScene() {
         return a.order < b.order;
     });
 
+    commands_.clear();
+    layersUsed_ = layerBytes_ = 0;
+    deferring_ = direct_;
     for (std::size_t i = 0; i < items_.size();) {
         const Item& item = items_[i];
         auto* sprite = item.kind == Item::Kind::sprite ? static_cast<const SpriteRenderer*>(item.component) : nullptr;
@@ -295,6 +299,8 @@ void RenderSystem::drawScene() {
         drawMaskedRun(i, end);
         i = end;
     }
+    flushDirect();
+    deferring_ = false;
 
     drawUi();
     setClip(nullptr);
@@ -469,16 +475,17 @@ void RenderSystem::drawDirect(const Quad& quad) {
     map.u0 = v[0].tex_coord.x, map.u1 = v[1].tex_coord.x;
     map.v0 = v[0].tex_coord.y, map.v1 = v[3].tex_coord.y;
     const SDL_Color& tint = v[0].color;
-    int x = 0, y = 0;
-    if (exactPlacement(*quad.pixels, map, x, y)) {
-        blendExact(target_, clip_, *quad.pixels, x, y, tint, quad.visible);
+    DirectCommand command{DirectCommand::Kind::exact, clip_, quad.pixels, quad.visible, tint, map};
+    if (exactPlacement(*quad.pixels, map, command.x, command.y)) {
+        queueOrRun(command);
         return;
     }
+    command.kind = DirectCommand::Kind::sampled;
     // Huge pictures (a close zoom) are not kept: their samples would take too much memory.
     constexpr float kMaxPreparedSide = 4096;
     if (std::fabs(map.alongU.x) + std::fabs(map.alongV.x) > kMaxPreparedSide ||
         std::fabs(map.alongU.y) + std::fabs(map.alongV.y) > kMaxPreparedSide) {
-        blendPicture(target_, clip_, *quad.pixels, map, tint, quad.visible);
+        queueOrRun(command);
         return;
     }
     // Whole pixels move the prepared picture; the rest of the origin is part of the key.
@@ -495,7 +502,7 @@ void RenderSystem::drawDirect(const Quad& quad) {
     if (first) {
         // Seen for the first time: it may be moving, so it is not kept yet.
         prepared.lastFrame = framesDrawn_;
-        blendPicture(target_, clip_, *quad.pixels, map, tint, quad.visible);
+        queueOrRun(command);
         return;
     }
     if (!prepared.made) {
@@ -503,7 +510,54 @@ void RenderSystem::drawDirect(const Quad& quad) {
         prepared.made = true;
     }
     prepared.lastFrame = framesDrawn_;
-    blendPrepared(target_, clip_, prepared.picture, static_cast<int>(wholeX), static_cast<int>(wholeY));
+    command.kind = DirectCommand::Kind::prepared;
+    command.prepared = &prepared.picture;  // map nodes stay put; dropped only after the queue ran
+    command.x = static_cast<int>(wholeX), command.y = static_cast<int>(wholeY);
+    queueOrRun(command);
+}
+
+void RenderSystem::queueOrRun(const DirectCommand& command) {
+    if (deferring_ && target_.pixels == screen_.pixels) {
+        commands_.push_back(command);
+        return;
+    }
+    SDL_Rect all{target_.x0, target_.y0, target_.w, target_.h};
+    runDirect(command, target_, all);
+}
+
+void RenderSystem::runDirect(const DirectCommand& c, const PixelBuffer& target, const SDL_Rect& band) {
+    SDL_Rect clip = intersect(c.clip, band);
+    if (clip.w <= 0 || clip.h <= 0) return;
+    switch (c.kind) {
+        case DirectCommand::Kind::exact: blendExact(target, clip, *c.pixels, c.x, c.y, c.tint, c.visible); break;
+        case DirectCommand::Kind::prepared: blendPrepared(target, clip, *c.prepared, c.x, c.y); break;
+        case DirectCommand::Kind::sampled: blendPicture(target, clip, *c.pixels, c.map, c.tint, c.visible); break;
+        case DirectCommand::Kind::layer: blendLayer(target, clip, c.layer, c.area); break;
+    }
+}
+
+void RenderSystem::flushDirect() {
+    if (commands_.empty()) return;
+    static const int kThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    int bands = std::clamp(outputH_ / 64, 1, kThreads);
+    auto work = [this, bands](int b) {
+        int y0 = outputH_ * b / bands, y1 = outputH_ * (b + 1) / bands;
+        SDL_Rect band{0, y0, outputW_, y1 - y0};
+        for (const DirectCommand& c : commands_) runDirect(c, screen_, band);
+    };
+    std::vector<std::thread> threads;
+    int b = 1;
+    try {
+        for (; b < bands; ++b) threads.emplace_back(work, b);
+    } catch (const std::system_error&) {
+        // No more threads: this one takes the remaining bands.
+    }
+    for (int rest = b; rest < bands; ++rest) work(rest);
+    work(0);
+    for (auto& t : threads) t.join();
+    commands_.clear();
+    layersUsed_ = 0;
+    layerBytes_ = 0;
 }
 
 void RenderSystem::drawQuad(SDL_Texture* texture, const SDL_Vertex vertices[4]) {
@@ -679,12 +733,18 @@ void RenderSystem::drawMaskedRun(std::size_t begin, std::size_t end) {
 void RenderSystem::composeMaskedRun(std::size_t begin, std::size_t end, const SDL_Rect& area, bool inside,
                                     int group) {
     std::size_t count = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h);
-    layerPixels_.assign(count, 0);
+    // Queued layers are kept to a budget: past it, the queue runs first.
+    constexpr std::size_t kLayerBudget = 32u << 20;
+    if (layerBytes_ + count * 4 > kLayerBudget) flushDirect();
+    if (layersUsed_ == layerPool_.size()) layerPool_.emplace_back();
+    std::vector<std::uint32_t>& layer = layerPool_[layersUsed_];
+    if (deferring_) ++layersUsed_, layerBytes_ += count * 4;
+    layer.assign(count, 0);
     maskPixels_.assign(count, 0);
     PixelBuffer screen = target_;
     SDL_Rect design{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
     setClip(&area);
-    target_ = {layerPixels_.data(), area.w, area.x, area.y, area.w, area.h};
+    target_ = {layer.data(), area.w, area.x, area.y, area.w, area.h};
     for (std::size_t i = begin; i < end; ++i) drawItem(items_[i]);
     target_ = {maskPixels_.data(), area.w, area.x, area.y, area.w, area.h};
     if (auto it = masks_.find(group); it != masks_.end()) {
@@ -697,7 +757,11 @@ void RenderSystem::composeMaskedRun(std::size_t begin, std::size_t end, const SD
     target_ = screen;
     setClip(&design);
     SDL_RenderFlush(renderer_);
-    blendMaskedLayer(target_, area, layerPixels_.data(), maskPixels_.data(), inside);
+    cutByMask(layer.data(), maskPixels_.data(), count, inside);
+    DirectCommand command{DirectCommand::Kind::layer, clip_};
+    command.layer = layer.data();
+    command.area = area;
+    queueOrRun(command);
 }
 
 bool RenderSystem::rectQuad(const Picture& picture, const WorldRect& rect, Color tint, float scale, float uEnd,

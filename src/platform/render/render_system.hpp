@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -171,8 +172,29 @@ private:
     bool copyQuads_ = false;  // software renderer: pictures as rotated copies, not triangles
     // Offscreen: pictures are blended straight into the surface's pixels (or a mask layer's).
     bool direct_ = false;
-    PixelBuffer target_;
-    std::vector<std::uint32_t> layerPixels_, maskPixels_;
+    PixelBuffer target_, screen_;
+    std::vector<std::uint32_t> maskPixels_;
+    // While sprites are drawn offscreen, drawing into the surface is queued and then done by
+    // several threads, each over its own band of rows.
+    struct DirectCommand {
+        enum class Kind { exact, prepared, sampled, layer } kind;
+        SDL_Rect clip;
+        const SDL_Surface* pixels = nullptr;
+        SDL_Rect visible{};
+        SDL_Color tint{};
+        PictureMap map;
+        int x = 0, y = 0;
+        const PreparedPicture* prepared = nullptr;
+        const std::uint32_t* layer = nullptr;
+        SDL_Rect area{};
+    };
+    std::vector<DirectCommand> commands_;
+    bool deferring_ = false;
+    std::deque<std::vector<std::uint32_t>> layerPool_;  // masked runs' layers waiting in the queue
+    std::size_t layersUsed_ = 0, layerBytes_ = 0;
+    void queueOrRun(const DirectCommand& command);
+    static void runDirect(const DirectCommand& command, const PixelBuffer& target, const SDL_Rect& band);
+    void flushDirect();
     // Offscreen: pictures drawn the same way in consecutive frames are sampled once, keyed by
     // the cache entry, tint and map (the map's origin within its pixel); dropped when not drawn
     // in a frame.

@@ -289,33 +289,18 @@ void blendPrepared(const PixelBuffer& target, const SDL_Rect& clip, const Prepar
     }
 }
 
-void blendMaskedLayer(const PixelBuffer& target, const SDL_Rect& area, const std::uint32_t* layer,
-                      const std::uint32_t* keep, bool inside) {
-    for (int y = 0; y < area.h; ++y) {
-        int ty = area.y + y - target.y0;
-        if (ty < 0 || ty >= target.h) continue;
-        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(ty) * target.pitch;
-        const std::uint32_t* l = layer + static_cast<std::ptrdiff_t>(y) * area.w;
-        const std::uint32_t* k = keep + static_cast<std::ptrdiff_t>(y) * area.w;
-        for (int x = 0; x < area.w; ++x) {
-            std::uint32_t px = l[x];
-            std::uint32_t a = px >> 24;
-            if (a == 0 || ((k[x] >> 24) >= 128) != inside) continue;
-            int tx = area.x + x - target.x0;
-            if (tx < 0 || tx >= target.w) continue;
-            std::uint32_t& d = row[tx];
-            if (a == 255) {
-                d = px;
-                continue;
-            }
-            // The layer's colour is already multiplied by its alpha.
-            std::uint32_t ia = 255 - a;
-            std::uint32_t rb = (px & kRb) + div255Pair((d & kRb) * ia);
-            std::uint32_t g = ((px >> 8) & 0xFF) + div255(((d >> 8) & 0xFF) * ia);
-            std::uint32_t alpha = a + div255((d >> 24) * ia);
-            d = (std::min<std::uint32_t>(alpha, 255) << 24) | (std::min<std::uint32_t>(rb >> 16, 255) << 16) |
-                (std::min<std::uint32_t>(g, 255) << 8) | std::min<std::uint32_t>(rb & 0xFFFF, 255);
-        }
+void cutByMask(std::uint32_t* layer, const std::uint32_t* keep, std::size_t count, bool inside) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (((keep[i] >> 24) >= 128) != inside) layer[i] = 0;
+}
+
+void blendLayer(const PixelBuffer& target, const SDL_Rect& clip, const std::uint32_t* layer, const SDL_Rect& area) {
+    SDL_Rect r = within(target, clip, area);
+    if (r.w <= 0 || r.h <= 0) return;
+    for (int row = r.y; row < r.y + r.h; ++row) {
+        const std::uint32_t* src = layer + static_cast<std::ptrdiff_t>(row - area.y) * area.w + (r.x - area.x);
+        std::uint32_t* dst = target.pixels + static_cast<std::ptrdiff_t>(row - target.y0) * target.pitch + (r.x - target.x0);
+        blendPremultipliedRow(dst, src, r.w);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -49,9 +50,10 @@ void preparePicture(const SDL_Surface& picture, const PictureMap& map, SDL_Color
 // Blends a prepared picture moved by whole pixels (dx, dy) from where it was made.
 void blendPrepared(const PixelBuffer& target, const SDL_Rect& clip, const PreparedPicture& prepared, int dx, int dy);
 
-// Blends the premultiplied `layer` over `target` where `keep` (a mask of the same size, its alpha
-// at or above one half meaning inside) says inside == `inside`. Both cover `area`.
-void blendMaskedLayer(const PixelBuffer& target, const SDL_Rect& area, const std::uint32_t* layer,
-                      const std::uint32_t* keep, bool inside);
+// Clears the pixels of `layer` where `keep` (a mask of `count` pixels, its alpha at or above
+// one half meaning inside) does not say inside == `inside`.
+void cutByMask(std::uint32_t* layer, const std::uint32_t* keep, std::size_t count, bool inside);
+// Blends the premultiplied `layer`, which covers `area`, over `target` inside `clip`.
+void blendLayer(const PixelBuffer& target, const SDL_Rect& clip, const std::uint32_t* layer, const SDL_Rect& area);
 
 }  // namespace vel
