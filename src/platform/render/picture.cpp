@@ -1,5 +1,6 @@
 #include "platform/render/picture.hpp"
 
+#include "platform/core/color_text.hpp"
 #include "platform/render/sprite.hpp"
 
 #include <cstdio>
@@ -8,26 +9,6 @@
 namespace vel {
 
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// "rrggbb" (optionally "#rrggbb") as an opaque colour.
-std::optional<Color> parseHexColor(std::string_view text) {
-    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
-    if (text.size() != 6) return std::nullopt;
-    int channel[3];
-    for (int i = 0; i < 3; ++i) {
-        int hi = hexDigit(text[2 * i]), lo = hexDigit(text[2 * i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        channel[i] = hi * 16 + lo;
-    }
-    return Color{channel[0] / 255.0f, channel[1] / 255.0f, channel[2] / 255.0f, 1.0f};
-}
 
 int toByte(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -84,7 +65,7 @@ std::optional<Picture> Picture::parse(std::string_view text, std::string* error)
                             "\" (expected recolor=rrggbb)");
             return std::nullopt;
         }
-        auto color = parseHexColor(query.substr(kRecolor.size()));
+        auto color = parseHexRgb(query.substr(kRecolor.size()));
         if (!color) {
             fail(error, "picture \"" + std::string(text) + "\": recolor needs six hex digits (rrggbb)");
             return std::nullopt;
