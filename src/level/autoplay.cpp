@@ -5,6 +5,7 @@
 #include "level/tool_rows.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/system/log.hpp"
 #include "platform/ui/widgets.hpp"
 
 #include <algorithm>
@@ -18,6 +19,9 @@ namespace {
 constexpr int kNoTargetPatience = 180;  // frames a pressed tool waits for a target to appear
 constexpr float kDragSpeed = 0.25f;     // world units per frame when the player moves a tool
 constexpr int kStartSettleFrames = 10;  // the scene starts before the player looks at it
+constexpr double kHumanPause = 0.5;     // game seconds of calm before a UI button is pressed
+constexpr double kCalmPatience = 6.0;   // game seconds a button waits for calm before it is pressed anyway
+constexpr float kStill = 1e-4f;         // world units (or degrees) a tool may drift and count as still
 
 void forEachDeep(vel::Engine& engine, const std::function<void(vel::GameObject&)>& visit) {
     std::function<void(vel::GameObject&)> walk = [&](vel::GameObject& o) {
@@ -76,11 +80,6 @@ std::optional<PressKind> useOf(vel::GameObject& object) {
     if (kind && *kind != PressKind::drag) return kind;
     if (hasContactRow(sensorOf(object))) return PressKind::drag;
     return kind;
-}
-
-bool isSensor(const vel::GameObject& o) {
-    const vel::GameObject* parent = o.parent();
-    return parent && parent->getComponent<level3DragTool>() && parent->childCount() > 0 && &parent->child(0) == &o;
 }
 
 struct Candidate {
@@ -151,6 +150,40 @@ std::string LevelAutoplay::progressKey(vel::Engine& engine) const {
     return key;
 }
 
+void LevelAutoplay::watchCalm(vel::Engine& engine, const vel::InputSystem& input) {
+    std::vector<ToolPose> poses;
+    std::string restless;
+    if (input.pressedObject()) restless = input.pressedObject()->name() + " (held)";
+    forEachDeep(engine, [&](vel::GameObject& o) {
+        auto* drag = o.getComponent<level3DragTool>();
+        if (!drag || !o.activeInHierarchy() || isToolSensor(o)) return;
+        vel::Vec3 at = o.transform().position();
+        float turn = o.transform().rotation();
+        poses.push_back({&o, at, turn});
+        if (!restless.empty()) return;
+        if (drag->isDone) {
+            restless = o.name() + " (gliding home)";
+            return;
+        }
+        auto was = std::find_if(poses_.begin(), poses_.end(), [&](const ToolPose& p) { return p.object == &o; });
+        if (was != poses_.end() && ((was->at - at).length() > kStill || std::abs(was->turn - turn) > kStill)) {
+            restless = o.name() + " (moving)";
+        }
+    });
+    poses_ = std::move(poses);
+    double now = engine.time().time;
+    if (!restless.empty()) {
+        restless_ = std::move(restless);
+        calmSince_ = -1;
+    } else if (calmSince_ < 0) {
+        calmSince_ = now;
+    }
+}
+
+bool LevelAutoplay::calmFor(double now, double seconds) const {
+    return calmSince_ >= 0 && now - calmSince_ >= seconds - 1e-9;
+}
+
 bool LevelAutoplay::toolUsable() const {
     auto* drag = dragOf(tool_);
     return drag && !drag->isStop && boxOn(*tool_);
@@ -183,6 +216,7 @@ void LevelAutoplay::beforeFrame(vel::Engine& engine) {
 
     auto* input = engine.system<vel::InputSystem>();
     if (!input) return giveUp("no input system");
+    watchCalm(engine, *input);
     if (!input->script().idle()) return;
     if (settleFrames_ > 0) {
         --settleFrames_;
@@ -220,18 +254,18 @@ void LevelAutoplay::beforeFrame(vel::Engine& engine) {
 void LevelAutoplay::chooseAction(vel::Engine& engine) {
     vel::GameObject* pick = nullptr;
     PressKind kind = PressKind::drag;
-    forEachDeep(engine, [&](vel::GameObject& o) {
-        if (pick) return;
-        auto* drag = o.getComponent<level3DragTool>();
-        if (!drag || drag->isStop || drag->isDone || !boxOn(o) || isSensor(o)) return;
-        if (auto use = useOf(o)) {
-            pick = &o;
+    for (vel::GameObject* o : offeredTools(engine)) {
+        if (o->require<level3DragTool>().isDone) continue;  // still gliding home
+        if (auto use = useOf(*o)) {
+            pick = o;
             kind = *use;
+            break;
         }
-    });
+    }
     auto* input = engine.system<vel::InputSystem>();
     vel::PointerScript& script = input->script();
     if (pick) {
+        waitingSince_ = -1;
         tool_.reset(pick);
         visited_.clear();
         noTargetFrames_ = 0;
@@ -248,6 +282,17 @@ void LevelAutoplay::chooseAction(vel::Engine& engine) {
         }
         return;
     }
+    // UI buttons wait until the scene has settled, the way a child waits for a tool to land.
+    if (!calmFor(engine.time().time, kHumanPause)) {
+        if (waitingSince_ < 0) waitingSince_ = engine.time().time;
+        if (engine.time().time - waitingSince_ < kCalmPatience) return;
+        if (!patienceLogged_) {
+            vel::log::debug("autoplay: {} still moving after {} s; pressing on", restless_, kCalmPatience);
+            patienceLogged_ = true;
+        }
+    }
+    waitingSince_ = -1;
+    patienceLogged_ = false;
     level3* level = level3::Instance();
     vel::GameObject* camera = level ? level->cameraBtn.get() : nullptr;
     if (camera && camera->activeInHierarchy() && photosPressed_ == 0) {

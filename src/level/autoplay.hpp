@@ -6,7 +6,8 @@
 // press, drag the sensor onto the target (patch by patch for begin rows, held for continue
 // rows), release; tap rows are tapped, hold rows held; with no tool offered it presses the
 // buttons the button rows name (each row once until the game state changes), then the level's photo
-// button. The level is complete when its photo has been saved.
+// button. UI buttons wait until the scene is calm: no tool held, gliding or moving, then a short
+// pause. The level is complete when its photo has been saved.
 
 #include "app/autoplay.hpp"
 #include "platform/core/engine.hpp"
@@ -16,6 +17,10 @@
 #include <vector>
 
 class level3DragTool;
+
+namespace vel {
+class InputSystem;
+}
 
 namespace velvetina {
 
@@ -41,6 +46,10 @@ private:
     void work(vel::Engine& engine);
     void finishTool(const char* why = nullptr);
     bool toolUsable() const;
+    // Follows the tools from frame to frame: the scene is calm while no tool is held, gliding
+    // or moving (a home tween, a tray carrying it).
+    void watchCalm(vel::Engine& engine, const vel::InputSystem& input);
+    bool calmFor(double now, double seconds) const;
     std::string progressKey(vel::Engine& engine) const;
     void giveUp(std::string why);
 
@@ -63,6 +72,17 @@ private:
     double lastProgressTime_ = 0;
     long long frames_ = 0;
     std::string lastIssue_;
+
+    struct ToolPose {
+        const vel::GameObject* object;  // compared only, never followed
+        vel::Vec3 at;
+        float turn;
+    };
+    std::vector<ToolPose> poses_;
+    double calmSince_ = -1;    // game time since when nothing has moved; -1 while something moves
+    double waitingSince_ = -1; // game time a UI button started waiting for calm
+    bool patienceLogged_ = false;
+    std::string restless_;     // what moved last
 };
 
 // A level player when the loaded scene holds a level controller, else null.

@@ -7,6 +7,8 @@
 #include "platform/physics/collider.hpp"
 #include "shell/motion/motion_behaviours.hpp"
 
+#include <functional>
+
 namespace {
 
 using velvetina::ToolRowRegistry;
@@ -99,3 +101,30 @@ void level3DragTool::onContactStay(vel::Collider& other) {
         return true;
     });
 }
+
+namespace velvetina {
+
+bool isToolSensor(const vel::GameObject& object) {
+    const vel::GameObject* parent = object.parent();
+    return parent && object.getComponent<level3DragTool>() && parent->getComponent<level3DragTool>() &&
+           parent->childCount() > 0 && &parent->child(0) == &object;
+}
+
+bool isOfferedTool(const vel::GameObject& object) {
+    auto* drag = object.getComponent<level3DragTool>();
+    auto* box = object.getComponent<vel::BoxCollider>();
+    return drag && box && box->enabled() && !drag->isStop && object.activeInHierarchy() && !isToolSensor(object);
+}
+
+std::vector<vel::GameObject*> offeredTools(vel::Engine& engine) {
+    std::vector<vel::GameObject*> out;
+    std::function<void(vel::GameObject&)> walk = [&](vel::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        if (isOfferedTool(o)) out.push_back(&o);
+        for (auto& c : o.children()) walk(*c);
+    };
+    engine.forEachObject(walk);
+    return out;
+}
+
+}  // namespace velvetina

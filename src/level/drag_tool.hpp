@@ -7,6 +7,8 @@
 #include "platform/core/engine.hpp"
 #include "platform/input/pointer_handler.hpp"
 
+#include <vector>
+
 class level3DragTool : public vel::Behaviour, public vel::PointerHandler {
     VEL_COMPONENT(level3DragTool)
 public:
@@ -31,3 +33,18 @@ public:
 private:
     vel::Vec3 startPos{};
 };
+
+namespace velvetina {
+
+// A tool's contact sensor: child 0 of a tool, with a drag behaviour of its own.
+bool isToolSensor(const vel::GameObject& object);
+
+// A tool the game offers now: an active object with a drag behaviour (not a tool's sensor)
+// whose box collider is enabled and whose isStop is clear. Self-play and the designers' aids
+// both read the offer from here.
+bool isOfferedTool(const vel::GameObject& object);
+
+// The offered tools of the loaded scene, in scene order.
+std::vector<vel::GameObject*> offeredTools(vel::Engine& engine);
+
+}  // namespace velvetina

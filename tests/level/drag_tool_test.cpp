@@ -237,6 +237,45 @@ TEST(SelfPlay, DrivesAPatchToolThroughTheInputPathToThePhoto) {
     EXPECT_EQ(rig.level->photosTaken, 1);
 }
 
+TEST(SelfPlay, PressesTheCameraOnlyOnceTheRetiredToolHasLandedAndAPauseHasPassed) {
+    LevelRig rig("fixtureLevel");
+    SpongeLevel level(rig);
+    const Vec3 home = level.sponge->transform().position();
+    const velvetina::ToolRows rows{
+        velvetina::pickup{"fixtureSponge", [](level3&, GameObject& self) {
+            self.child(0).getComponent<vel::BoxCollider>()->setEnabled(true);
+        }},
+        // The first touch completes the step while the sponge is held; it flies home for 1.5 s.
+        velvetina::begin{"fixtureSpongeCollider", velvetina::tag("mask"), [](level3& L, GameObject& self,
+                                                                              GameObject&) {
+            L.retireTool(*self.parent(), &self);
+            L.sendHome(*self.parent(), vel::Ease::linear, 1.5f);
+            L.cameraBtn->setActive(true);
+        }},
+    };
+    velvetina::ToolRowsRegistration registration(rows);
+    double landedAt = -1, pressedAt = -1;
+    level.camera->getComponent<vel::Button>()->addListener([&] { pressedAt = rig.engine.time().time; });
+
+    std::ostringstream out;
+    vel::app::AutoplayReport report(out);
+    velvetina::LevelAutoplay player(report);
+    player.start(rig.engine);
+    for (int i = 0; i < 2000 && !player.finished(); ++i) {
+        player.beforeFrame(rig.engine);
+        rig.engine.step(LevelRig::kFrame);
+        bool atHome = (level.sponge->transform().position() - home).length() < 1e-4f;
+        if (!atHome) landedAt = -1;
+        else if (landedAt < 0) landedAt = rig.engine.time().time;
+    }
+    ASSERT_TRUE(player.succeeded()) << player.reason() << "\n" << out.str();
+    ASSERT_GE(pressedAt, 0);
+    ASSERT_GE(landedAt, 0) << "the sponge never got home";
+    EXPECT_LE(landedAt, pressedAt);
+    EXPECT_GE(pressedAt - landedAt, 0.5 - 1e-6);
+    EXPECT_LT(pressedAt - landedAt, 1.0);  // a pause, not a stall
+}
+
 TEST(SelfPlay, HoldsAHoldToolUntilItsStepCompletes) {
     LevelRig rig("fixtureLevel");
     SpongeLevel level(rig);
