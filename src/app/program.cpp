@@ -90,6 +90,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, ProgramOptions& optio
     cli.add_option("--seed", seed, "Fix every random choice")->check(CLI::Range(0LL, 4294967295LL));
     cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
+    cli.add_option("--log-file", options.logFile, "Also append the log to this file");
     cli.add_option("--size", size, "Screen size WIDTHxHEIGHT (headless surface, first window size)");
     try {
         cli.parse(argc, argv);
@@ -117,6 +118,7 @@ int run(const ProgramOptions& given) {
     ProgramOptions options = given;
     log::Level level;
     if (log::parseLevel(options.logLevel, level)) log::setLevel(level);
+    if (!options.logFile.empty()) log::addFile(options.logFile);
 
     SdlSession sdl;
     if (!options.headless && !displayAvailable()) {

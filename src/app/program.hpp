@@ -17,6 +17,7 @@ struct ProgramOptions {
     std::string prefs, pictures, assets, settings;  // empty: defaults
     std::optional<unsigned> seed;
     std::string logLevel = "warn";
+    std::string logFile;           // also write the log here
     int width = 1920, height = 1080;  // headless surface / first window size
 };
 
