@@ -11,20 +11,32 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace {
 
-TEST(LevelHud, ThePrefabWiresTheControllerToItsFeedbackAndButtons) {
+struct Hud {
+    Hud() {
+        engine.setSceneSource(&loader);
+        auto& registry = engine.components();
+        vel::registerPhysicsAndUi(registry);
+        vel::registerRenderComponents(registry);
+        vel::registerFxAndAudio(registry);
+        registerMotionBehaviours(registry);
+        registerLevelComponents(registry);
+        roots = loader.buildFromText(engine, R"({ "objects": [ { "prefab": "level_hud", "overrides": {
+            "NextBtn": { "components": { "Button": { "onClickArgument": "level1" } } } } } ] })", "hud.json");
+    }
     vel::Engine engine;
-    vel::SceneLoader loader(VELVETINA_ASSETS_DIR);
-    engine.setSceneSource(&loader);
-    auto& registry = engine.components();
-    vel::registerPhysicsAndUi(registry);
-    vel::registerRenderComponents(registry);
-    vel::registerFxAndAudio(registry);
-    registerMotionBehaviours(registry);
-    registerLevelComponents(registry);
-    auto roots = loader.buildFromText(engine, R"({ "objects": [ { "prefab": "level_hud", "overrides": {
-        "NextBtn": { "components": { "Button": { "onClickArgument": "level1" } } } } } ] })", "hud.json");
+    vel::SceneLoader loader{VELVETINA_ASSETS_DIR};
+    std::vector<std::unique_ptr<vel::GameObject>> roots;
+};
+
+TEST(LevelHud, ThePrefabWiresTheControllerToItsFeedbackAndButtons) {
+    Hud fixture;
+    auto& roots = fixture.roots;
     ASSERT_EQ(roots.size(), 1u);
     vel::GameObject& hud = *roots[0];
     auto* level = hud.findInSubtree("Controller")->getComponent<level3>();
@@ -59,6 +71,32 @@ TEST(LevelHud, ThePrefabWiresTheControllerToItsFeedbackAndButtons) {
         EXPECT_EQ(button.onClickOperation, b.operation) << b.button;
         EXPECT_EQ(button.onClickArgument, b.argument) << b.button;
         EXPECT_NE(level->findOperation(b.operation), nullptr) << b.operation;
+    }
+}
+
+TEST(LevelHud, TheTopRowSitsBelowTheAdBannerAtItsLargestBeat) {
+    // The banner strip is a twelfth of the screen height, 90 px on the 1080 px design: 0.9 units
+    // down from the top edge at y = 5.4.
+    constexpr float kBannerBottom = 5.4f - 0.9f;
+    Hud fixture;
+    ASSERT_EQ(fixture.roots.size(), 1u);
+    vel::GameObject& hud = *fixture.roots[0];
+    float rowY = 0;
+    for (const char* name : {"Replay", "Levels", "NextBtn", "Meter"}) {
+        vel::GameObject* o = hud.findInSubtree(name);
+        ASSERT_NE(o, nullptr) << name;
+        auto* element = o->getComponent<vel::UiElement>();
+        ASSERT_NE(element, nullptr) << name;
+        float beat = 1;
+        if (auto* heart = o->getComponent<HeartBeatAnimationEffect>()) beat = heart->intensity;
+        float top = 0;
+        for (vel::Vec2 corner : element->rectWorld().corners()) top = std::max(top, corner.y);
+        vel::Vec2 centre = element->rectWorld().center();
+        top = centre.y + (top - centre.y) * beat;
+        EXPECT_LT(top, kBannerBottom) << name << " reaches under the banner";
+        // One row: every element on the same centre line.
+        if (rowY == 0) rowY = centre.y;
+        EXPECT_NEAR(centre.y, rowY, 1e-4f) << name;
     }
 }
 
