@@ -58,6 +58,7 @@ private:
     Affine2 lastWorld_{};
     float lastKey_[4] = {};
     std::vector<float> chain_;  // position x/y, rotation, scale x/y of each object up the chain
+    std::vector<std::uint32_t> partners_;  // ids of the colliders it has a candidate pair with
 
     // What the system found on the objects, valid while the engine's structure version and the
     // system's body epoch are those recorded (see PhysicsSystem::cacheOf).

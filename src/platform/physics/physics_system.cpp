@@ -28,7 +28,10 @@ const PhysicsBody* attachedBody(const Collider& collider) {
     return nullptr;
 }
 
-bool byKey(const auto& x, std::uint64_t key) { return x.key < key; }
+template <typename E>
+void sortByKey(std::vector<E>& events) {
+    std::sort(events.begin(), events.end(), [](const E& x, const E& y) { return x.key < y.key; });
+}
 
 }  // namespace
 
@@ -53,9 +56,20 @@ Collider* PhysicsSystem::find(std::uint32_t id) const {
     return it == byId_.end() ? nullptr : it->second;
 }
 
+void PhysicsSystem::unlink(Collider& a, Collider& b) {
+    std::erase(a.partners_, b.id_);
+    std::erase(b.partners_, a.id_);
+}
+
 PhysicsSystem::Pair* PhysicsSystem::findPair(std::uint64_t key) {
-    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key, byKey<Pair>);
-    return it != pairs_.end() && it->key == key ? &*it : nullptr;
+    if (indexGeneration_ != generation_) {
+        index_.clear();
+        for (std::size_t i = 0; i < pairs_.size(); ++i) index_.emplace_back(pairs_[i].key, static_cast<std::uint32_t>(i));
+        std::sort(index_.begin(), index_.end());
+        indexGeneration_ = generation_;
+    }
+    auto it = std::lower_bound(index_.begin(), index_.end(), std::pair<std::uint64_t, std::uint32_t>{key, 0});
+    return it != index_.end() && it->first == key ? &pairs_[it->second] : nullptr;
 }
 
 Collider& PhysicsSystem::cacheOf(Collider& c) {
@@ -92,6 +106,7 @@ void PhysicsSystem::add(Collider& collider) {
     collider.proxy_ = -1;
     collider.everBuilt_ = false;
     collider.cachedEpoch_ = 0;
+    collider.partners_.clear();
     byId_[collider.id_] = &collider;
     colliders_.push_back(&collider);
 }
@@ -106,9 +121,16 @@ void PhysicsSystem::remove(Collider& collider) {
         auto a = static_cast<std::uint32_t>(p.key >> 32), b = static_cast<std::uint32_t>(p.key);
         if (a != id && b != id) return false;
         if (p.reported) ends.push_back({Kind::end, p.key, a, b, {p.reach[0], p.reach[1]}});
+        std::erase((p.a == &collider ? p.b : p.a)->partners_, id);
         return true;
     });
-    std::erase_if(newPairs_, [&](const Pair& p) { return p.a == &collider || p.b == &collider; });
+    std::erase_if(newPairs_, [&](const Pair& p) {
+        if (p.a != &collider && p.b != &collider) return false;
+        std::erase((p.a == &collider ? p.b : p.a)->partners_, id);
+        return true;
+    });
+    collider.partners_.clear();
+    sortByKey(ends);
     dispatch(ends);
     if (collider.proxy_ >= 0) broadPhase_.DestroyProxy(collider.proxy_);
     collider.proxy_ = -1;
@@ -164,7 +186,9 @@ void PhysicsSystem::AddPair(void* userA, void* userB) {
     if (ca->owner() == cb->owner()) return;
     if (ca->id_ > cb->id_) std::swap(ca, cb);
     std::uint64_t key = pairKey(ca->id_, cb->id_);
-    if (findPair(key)) return;
+    if (std::find(ca->partners_.begin(), ca->partners_.end(), cb->id_) != ca->partners_.end()) return;
+    ca->partners_.push_back(cb->id_);
+    cb->partners_.push_back(ca->id_);
     Pair pair;
     pair.key = key;
     pair.a = ca, pair.b = cb;
@@ -173,14 +197,7 @@ void PhysicsSystem::AddPair(void* userA, void* userB) {
 }
 
 void PhysicsSystem::mergeNewPairs() {
-    if (newPairs_.empty()) return;
-    std::sort(newPairs_.begin(), newPairs_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
-    auto last = std::unique(newPairs_.begin(), newPairs_.end(),
-                            [](const Pair& x, const Pair& y) { return x.key == y.key; });
-    merged_.clear();
-    std::merge(pairs_.begin(), pairs_.end(), newPairs_.begin(), last, std::back_inserter(merged_),
-               [](const Pair& x, const Pair& y) { return x.key < y.key; });
-    pairs_.swap(merged_);
+    pairs_.insert(pairs_.end(), newPairs_.begin(), newPairs_.end());
     newPairs_.clear();
 }
 
@@ -194,6 +211,7 @@ void PhysicsSystem::fixedStep() {
     refreshShapes();
     broadPhase_.UpdatePairs(this);
     mergeNewPairs();
+    ++generation_;  // pairs come and go below
 
     b2Transform identity;
     identity.SetIdentity();
@@ -215,6 +233,7 @@ void PhysicsSystem::fixedStep() {
         if (!a->participates() || !b->participates() ||
             !broadPhase_.TestOverlap(a->proxy_, b->proxy_)) {
             if (pair.reported) events.push_back({Kind::end, pair.key, ia, ib, {pair.reach[0], pair.reach[1]}});
+            unlink(*a, *b);
             continue;  // dropped
         }
         if (moved) {
@@ -241,6 +260,7 @@ void PhysicsSystem::fixedStep() {
     for (std::uint32_t slot : changedSlots_) changed_[slot] = 0;
     changedSlots_.clear();
 
+    sortByKey(events);
     stopsDuringDispatch_ = false;
     dispatch(events);
     if (stopsDuringDispatch_) sweepStopped();
@@ -311,8 +331,10 @@ void PhysicsSystem::sweepStopped() {
         std::erase_if(pairs_, [&](const Pair& p) {
             if (p.a->participates() && p.b->participates()) return false;
             if (p.reported) ends.push_back({Kind::end, p.key, p.a->id_, p.b->id_, {p.reach[0], p.reach[1]}});
+            unlink(*p.a, *p.b);
             return true;
         });
+        sortByKey(ends);
         if (ends.empty()) return;
         dispatch(ends);
     }
@@ -322,6 +344,7 @@ void PhysicsSystem::sceneUnloading() {
     ++generation_;
     pairs_.clear();
     newPairs_.clear();
+    for (Collider* c : colliders_) c->partners_.clear();
 }
 
 std::size_t PhysicsSystem::reportedPairCount() const {

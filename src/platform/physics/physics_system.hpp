@@ -94,6 +94,7 @@ private:
                         const Event& event);
     Collider* find(std::uint32_t id) const;
     Pair* findPair(std::uint64_t key);
+    static void unlink(Collider& a, Collider& b);  // a pair between them went
     void mergeNewPairs();
     // The collider's body and its object's behaviours, found again after a change.
     Collider& cacheOf(Collider& collider);
@@ -103,9 +104,11 @@ private:
     b2BroadPhase broadPhase_;
     std::unordered_map<std::uint32_t, Collider*> byId_;
     std::vector<Collider*> colliders_;
-    std::vector<Pair> pairs_;     // by key: callbacks come in a stable order
-    std::vector<Pair> newPairs_;  // found by the broad phase this step, merged after it
-    std::vector<Pair> merged_;
+    std::vector<Pair> pairs_;     // in no order; events are sorted by key, so callbacks come in a stable order
+    std::vector<Pair> newPairs_;  // found by the broad phase this step, added after it
+    // Pair positions by key, made when needed after pairs came or went.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> index_;
+    std::uint64_t indexGeneration_ = 0;
     std::vector<Event> events_;
     std::vector<std::uint8_t> changed_;  // by slot: rebuilt or switched since the last step
     std::vector<std::uint32_t> changedSlots_;
