@@ -76,6 +76,11 @@ TEST_F(Menus, OnePersistentPanelCarriesTheMusicSwitchAcrossScenes) {
         EXPECT_EQ(ExitPanel::Instance, first) << "the scene's own copy destroyed itself";
         EXPECT_EQ(panels(), 1);
         EXPECT_FALSE(musicOn());
+        // Only the running menu's controller is published; the left one's pointer is gone.
+        std::string_view now = scene;
+        EXPECT_EQ(MainController::Instance() != nullptr, now == "MainScene");
+        EXPECT_EQ(levelSelection::Instance() != nullptr, now == "levelSelection");
+        EXPECT_EQ(girlSelection::Instance() != nullptr, now == "girlSelection");
     }
     go("levelSelection");
     rig.pressUi("Canvas/SoundButton");  // stores off again
