@@ -23,12 +23,9 @@ constexpr double kHumanPause = 0.5;     // game seconds of calm before a UI butt
 constexpr double kCalmPatience = 6.0;   // game seconds a button waits for calm before it is pressed anyway
 constexpr float kStill = 1e-4f;         // world units (or degrees) a tool may drift and count as still
 
+// Every object once, parents before children.
 void forEachDeep(vel::Engine& engine, const std::function<void(vel::GameObject&)>& visit) {
-    std::function<void(vel::GameObject&)> walk = [&](vel::GameObject& o) {
-        visit(o);
-        for (auto& c : o.children()) walk(*c);
-    };
-    engine.forEachObject(walk);
+    engine.forEachObject(visit);
 }
 
 bool colliderOn(const vel::GameObject& o) {

@@ -7,8 +7,6 @@
 #include "platform/physics/collider.hpp"
 #include "shell/motion/motion_behaviours.hpp"
 
-#include <functional>
-
 namespace {
 
 using velvetina::ToolRowRegistry;
@@ -118,12 +116,9 @@ bool isOfferedTool(const vel::GameObject& object) {
 
 std::vector<vel::GameObject*> offeredTools(vel::Engine& engine) {
     std::vector<vel::GameObject*> out;
-    std::function<void(vel::GameObject&)> walk = [&](vel::GameObject& o) {
-        if (!o.activeInHierarchy()) return;
+    engine.forEachObject([&](vel::GameObject& o) {
         if (isOfferedTool(o)) out.push_back(&o);
-        for (auto& c : o.children()) walk(*c);
-    };
-    engine.forEachObject(walk);
+    });
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "level/level3.hpp"
 
 #include "level/ad_hook.hpp"
+#include "level/level_aids.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/render/screen_capture.hpp"
 #include "platform/storage/gallery.hpp"
@@ -30,6 +31,7 @@ level3::~level3() {
 
 void level3::start() {
     instance = this;
+    velvetina::installLevelAids(engine());
     // A level without a meter still starts.
     vel::guarded(this, "start: meter", [&] {
         statusSlider->gameObject().setActive(false);
