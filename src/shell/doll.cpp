@@ -60,6 +60,7 @@ void girlManager::chnageGirl() {
     setOptional(leftLeg1, leftLegSprites1, i, "leftLegSprites1");
     setOptional(hairBack, hairBackSprites, i, "hairBackSprites");
     setOptional(eyeLids, eyeLidsSprites, i, "eyeLidsSprites");
+    setOptional(blinkLids, eyeLidsSprites, i, "eyeLidsSprites");
 }
 
 void EyeClose::start() { startSequence("CloseEye"); }

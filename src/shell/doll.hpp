@@ -55,6 +55,9 @@ public:
     VEL_FIELD(Sprites, hairBackSprites);
     VEL_FIELD(Object, eyeLids);
     VEL_FIELD(Sprites, eyeLidsSprites);
+    // The blink's own lids, apart from the closed-eye layer the salon shows while water, foam,
+    // the mask or the dryer are in use, so a blink never opens eyes the salon has closed.
+    VEL_FIELD(Object, blinkLids);
 
     void start() override;
     void onDestroy() override;

@@ -47,6 +47,7 @@ TEST_F(Doll, DressesTheStoredDollWithBothEyeLayersAlike) {
         EXPECT_EQ(sprite("eyesOpen"), "sprites/doll/eyes_open_" + n + ".svg");
         EXPECT_EQ(sprite("eyesClosed"), sprite("eyesOpen"));
         EXPECT_EQ(sprite("eyesClosed/lids"), "sprites/doll/eyes_closed_" + n + ".svg");
+        EXPECT_EQ(sprite("blinkLids"), sprite("eyesClosed/lids")) << "the blink shows the same lids";
         EXPECT_EQ(sprite("armLeft"), "sprites/doll/arm_left_" + n + ".svg");
         EXPECT_EQ(sprite("wings"), "sprites/doll/wings.svg") << "one pair of wings for every doll";
         ASSERT_NE(girlManager::Instance(), nullptr);
@@ -67,7 +68,7 @@ TEST_F(Doll, UnknownDollIndexLeavesThePrefabLooks) {
 
 TEST_F(Doll, BlinksForFourTenthsEveryThreeAndAHalfSeconds) {
     placeDoll();
-    vel::GameObject& lids = *engine.find("Doll/eyesClosed");
+    vel::GameObject& lids = *engine.find("Doll/blinkLids");
     // Samples (seconds since start, eyes closed?) around both edges of two blinks.
     struct Sample {
         double at;
