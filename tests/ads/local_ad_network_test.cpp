@@ -292,6 +292,9 @@ TEST(AdNetwork, TheRendererPaintsTheBannerStripAndTheFullScreenAd) {
     auto withBanner = renderer.captureScreen();
     EXPECT_NE(pixel(withBanner, 240, 10), pixel(plain, 240, 10));
     EXPECT_EQ(pixel(withBanner, 240, 200), pixel(plain, 240, 200));  // only the top strip
+    // A photo (a frame drawn for a waiting sequence) holds the game without the banner.
+    renderer.draw(true);
+    EXPECT_EQ(pixel(renderer.captureScreen(), 240, 10), pixel(plain, 240, 10));
 
     auto ad = loadInterstitial(network);
     ad->show();

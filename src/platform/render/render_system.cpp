@@ -233,17 +233,27 @@ Vec2 RenderSystem::screenSize() const { return outputSize(); }
 
 // Frame ------------------------------------------------------------------------------------
 
+// A frame some sequence waits for (a photo) keeps the game's own picture: overlays such as
+// ads sit above it, as an ad view does above the game on a phone, and are not in the photo.
 void RenderSystem::draw(bool pixelsWanted) {
     if (options_.headless && !pixelsWanted) return;
     drawScene();
     if (pixelsWanted) snapshot();
+    drawOnTop();
     if (window_) SDL_RenderPresent(renderer_);
 }
 
 void RenderSystem::drawFrame() {
     drawScene();
+    drawOnTop();
     snapshot();
     if (window_) SDL_RenderPresent(renderer_);
+}
+
+void RenderSystem::drawOnTop() {
+    setClip(nullptr);
+    drawOverlays();
+    if (aids_) drawAids();
 }
 
 void RenderSystem::setClip(const SDL_Rect* rect) {
@@ -303,9 +313,6 @@ void RenderSystem::drawScene() {
     deferring_ = false;
 
     drawUi();
-    setClip(nullptr);
-    drawOverlays();
-    if (aids_) drawAids();
     // Prepared pictures not drawn in this frame go.
     std::erase_if(prepared_, [this](const auto& entry) { return entry.second.lastFrame != framesDrawn_; });
     ++framesDrawn_;

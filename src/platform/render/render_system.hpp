@@ -76,7 +76,8 @@ public:
 
     // Windowed: every frame is drawn and shown. Headless: only when `pixelsWanted`.
     void draw(bool pixelsWanted) override;
-    // Draws one frame now and keeps its pixels for captureScreen (tests, screenshots).
+    // Draws one frame now, overlays included, and keeps its pixels for captureScreen (tests,
+    // screenshots). Frames drawn for a waiting sequence keep the pixels before the overlays.
     void drawFrame();
 
     // Window events the renderer handles itself (fullscreen keys, F1, F5, close, pointer
@@ -134,7 +135,8 @@ private:
     struct MaskRun;
 
     void refreshOutput();
-    void drawScene();
+    void drawScene();   // the design area: sprites, particles, UI
+    void drawOnTop();   // overlays and designers' aids, in window pixels
     void collect(GameObject& object);
     void drawItem(const Item& item);
     void drawSprite(const SpriteRenderer& sprite);
