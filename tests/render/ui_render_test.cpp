@@ -1,5 +1,7 @@
 #include "render/render_fixture.hpp"
 
+#include "platform/fx/fx_system.hpp"
+#include "platform/fx/particle_system.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace vel::test {
@@ -54,6 +56,26 @@ TEST_F(UiDrawing, ButtonPressedLookAndScrollViewClipping) {
     EXPECT_EQ(at(3, 0), kWhite);
     EXPECT_EQ(at(1.8f, 0), kBlack);  // content beyond the viewport is clipped
     EXPECT_EQ(at(4.2f, 0), kBlack);
+}
+
+TEST_F(UiDrawing, TouchFeedbackCanShowAboveButtons) {
+    auto& image = engine.createObject("button").addComponent<Image>();
+    image.picture = *Picture::parse("white.svg");
+    image.size = {4, 4, 0};
+    engine.addSystem(std::make_unique<FxSystem>(engine));
+    auto& effect = engine.createObject("finger").addComponent<ParticleSystem>();
+    effect.picture = *Picture::parse("white.svg");
+    effect.playOnAwake = false;
+    effect.startSpeedMin = effect.startSpeedMax = 0;
+    effect.startSizeMin = effect.startSizeMax = 1;
+    effect.startColor = effect.endColor = {1, 0, 0, 1};
+    effect.emit(1);
+    engine.step(1.0 / 60.0);
+    redraw();
+    EXPECT_EQ(at(0, 0), kWhite) << "particles are drawn under the UI";
+    effect.overUi = true;
+    redraw();
+    EXPECT_EQ(at(0, 0), (Rgb{255, 0, 0}));
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ public:
     VEL_FIELD(SimulationSpace, simulationSpace, SimulationSpace::world);
     VEL_FIELD(int, maxParticles, 200);
     VEL_FIELD(int, sortingOrder, 0);
+    VEL_FIELD(bool, overUi, false);          // drawn above the UI widgets (touch feedback)
 
     // Starts an emission cycle from its beginning. While a cycle is emitting this does
     // nothing (calling it every frame keeps one cycle going); after stop() or a finished

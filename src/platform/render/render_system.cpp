@@ -279,6 +279,7 @@ void RenderSystem::drawScene() {
     setClip(&design);
 
     items_.clear();
+    overUi_.clear();
     for (auto& [group, list] : masks_) list.clear();
     counter_ = 0;
     for (const auto& root : engine_.roots()) collect(*root);
@@ -313,6 +314,10 @@ void RenderSystem::drawScene() {
     deferring_ = false;
 
     drawUi();
+    // Touch feedback and other effects meant to show above buttons.
+    std::stable_sort(overUi_.begin(), overUi_.end(),
+                     [](const Item& a, const Item& b) { return a.sortingOrder < b.sortingOrder; });
+    for (const Item& item : overUi_) drawItem(item);
     // Prepared pictures not drawn in this frame go.
     std::erase_if(prepared_, [this](const auto& entry) { return entry.second.lastFrame != framesDrawn_; });
     ++framesDrawn_;
@@ -336,7 +341,8 @@ void RenderSystem::collect(GameObject& object) {
             if (!mask->sprite.empty()) masks_[mask->maskGroup].push_back(mask);
         } else if (auto* particles = dynamic_cast<ParticleSystem*>(c)) {
             if (particles->drawable())
-                items_.push_back({Item::Kind::particles, particles, particles->sortingOrder, zOf(), counter_++});
+                (particles->overUi ? overUi_ : items_)
+                    .push_back({Item::Kind::particles, particles, particles->sortingOrder, zOf(), counter_++});
         }
     }
     for (const auto& child : object.children()) collect(*child);

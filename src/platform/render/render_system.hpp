@@ -222,6 +222,7 @@ private:
     SDL_Texture* uploadLayer_ = nullptr;
     int layerW_ = 0, layerH_ = 0;
     std::vector<Item> items_;
+    std::vector<Item> overUi_;  // particle systems drawn after the UI
     std::map<int, std::vector<const SpriteMask*>> masks_;  // live masks by group, this frame
     std::vector<std::uint32_t> readBack_, maskBack_;
     std::vector<Overlay*> overlays_;
