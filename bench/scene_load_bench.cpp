@@ -1,6 +1,7 @@
 // Scene loading: a generated scene of about 1,000 objects with fields, references and prefab
 // instances, and the game's first level when it exists.
 
+#include "app/game_hooks.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/scene/scene_loader.hpp"
@@ -135,8 +136,7 @@ void BM_LoadGeneratedSceneIntoEngine(benchmark::State& state) {
 BENCHMARK(BM_LoadGeneratedSceneIntoEngine)->Unit(benchmark::kMillisecond);
 
 #ifdef VELVETINA_ASSETS_DIR
-// The first level as the game ships it; reported as skipped while its components are not
-// registered here.
+// The first level as the game ships it, with every component the program registers.
 void BM_BuildLevel0(benchmark::State& state) {
     std::filesystem::path assets = VELVETINA_ASSETS_DIR;
     if (!std::filesystem::exists(assets / "scenes" / "level0.json")) {
@@ -144,6 +144,7 @@ void BM_BuildLevel0(benchmark::State& state) {
         return;
     }
     vel::Engine engine;
+    registerAllComponents(engine.components());
     vel::SceneLoader loader(assets);
     for (auto _ : state) {
         try {

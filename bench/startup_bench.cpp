@@ -2,14 +2,12 @@
 
 #include "app/game_hooks.hpp"
 #include "platform/audio/audio_system.hpp"
-#include "platform/fx/fx_components.hpp"
 #include "platform/fx/fx_system.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/physics/physics_system.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/tween/tweens.hpp"
-#include "platform/ui/physics_and_ui.hpp"
 #include "platform/ui/ui_system.hpp"
 
 #include <benchmark/benchmark.h>
@@ -47,11 +45,7 @@ void StartupToFirstDrawnFrame(benchmark::State& state) {
         vel::SceneLoader loader(assets);
         vel::Engine engine;
         engine.setSceneSource(&loader);
-        auto& registry = engine.components();
-        vel::registerPhysicsAndUi(registry);
-        vel::registerRenderComponents(registry);
-        vel::registerFxAndAudio(registry);
-        registerGameComponents(registry);
+        registerAllComponents(engine.components());
         engine.addSystem(std::make_unique<vel::InputSystem>(engine));
         engine.addSystem(std::make_unique<vel::PhysicsSystem>(engine));
         engine.addSystem(std::make_unique<vel::UiSystem>(engine));

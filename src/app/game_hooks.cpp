@@ -5,6 +5,9 @@
 #include "ads/mobile_ads_controller.hpp"
 #include "level/autoplay.hpp"
 #include "level/level_components.hpp"
+#include "platform/fx/fx_components.hpp"
+#include "platform/render/render_system.hpp"
+#include "platform/ui/physics_and_ui.hpp"
 #include "shell/motion/motion_behaviours.hpp"
 #include "shell/menu_autoplay.hpp"
 #include "shell/shell_components.hpp"
@@ -14,6 +17,13 @@ void registerGameComponents(vel::ComponentRegistry& registry) {
     registerShellComponents(registry);
     registerLevelComponents(registry);
     registerAdComponents(registry);
+}
+
+void registerAllComponents(vel::ComponentRegistry& registry) {
+    vel::registerPhysicsAndUi(registry);
+    vel::registerRenderComponents(registry);
+    vel::registerFxAndAudio(registry);
+    registerGameComponents(registry);
 }
 
 void installGame(vel::Engine& engine) { installAds(engine); }

@@ -9,6 +9,10 @@
 // Registers every game component class (menus, level controller, stations, ads...).
 void registerGameComponents(vel::ComponentRegistry& registry);
 
+// The engine's component classes (physics, UI, drawing, effects, sound), then the game's: what a
+// shipped scene file may name.
+void registerAllComponents(vel::ComponentRegistry& registry);
+
 // Once the engine's systems and services are in place, before the first scene loads: game
 // objects and systems that live for the whole run (the ad controller...).
 void installGame(vel::Engine& engine);

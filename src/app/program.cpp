@@ -2,7 +2,6 @@
 
 #include "app/game_hooks.hpp"
 #include "platform/audio/audio_system.hpp"
-#include "platform/fx/fx_components.hpp"
 #include "platform/fx/fx_system.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/input/sdl_input.hpp"
@@ -15,7 +14,6 @@
 #include "platform/system/log.hpp"
 #include "platform/system/paths.hpp"
 #include "platform/tween/tweens.hpp"
-#include "platform/ui/physics_and_ui.hpp"
 #include "platform/ui/ui_system.hpp"
 
 #include <CLI/CLI.hpp>
@@ -167,11 +165,7 @@ int run(const ProgramOptions& given) {
     if (options.seed) engine.seed(*options.seed);
     else if (!options.headless) engine.seed(std::random_device{}());
 
-    ComponentRegistry& registry = engine.components();
-    registerPhysicsAndUi(registry);
-    registerRenderComponents(registry);
-    registerFxAndAudio(registry);
-    registerGameComponents(registry);
+    registerAllComponents(engine.components());
 
     auto& input = engine.addSystem(std::make_unique<InputSystem>(engine));
     engine.addSystem(std::make_unique<PhysicsSystem>(engine));

@@ -369,7 +369,9 @@ TEST(AdShutdown, EngineEndsWhileLoadsAreInFlightAndHeldAdsStaySafe) {
             AdWorld world(options);
             auto& ads = world.addController();
             world.engine->runFrames(1);  // start: the SDK initialises
-            if (latency == 0.0) ASSERT_TRUE(world.runUntil([&] { return ads.interstitialAd != nullptr; }));
+            if (latency == 0.0) {
+                ASSERT_TRUE(world.runUntil([&] { return ads.interstitialAd != nullptr; }));
+            }
             kept = ads.interstitialAd;
             keptBanner = ads.bannerView;
             ads.RequestAndLoadInterstitialAd();

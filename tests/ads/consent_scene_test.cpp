@@ -1,9 +1,7 @@
 #include "ads/consent_dialog.hpp"
 #include "ads/mobile_ads_controller.hpp"
 #include "app/game_hooks.hpp"
-#include "platform/render/render_system.hpp"
 #include "platform/scene/scene_loader.hpp"
-#include "platform/ui/physics_and_ui.hpp"
 #include "platform/ui/widgets.hpp"
 
 #include <gtest/gtest.h>
@@ -12,9 +10,7 @@ TEST(AdConsentScene, LoadsFromTheControllerAndAcceptReturnsToTheMainMenu) {
     vel::Engine engine;
     vel::SceneLoader loader(VELVETINA_ASSETS_DIR);
     engine.setSceneSource(&loader);
-    vel::registerPhysicsAndUi(engine.components());
-    vel::registerRenderComponents(engine.components());
-    registerGameComponents(engine.components());
+    registerAllComponents(engine.components());
 
     auto& ads = engine.createObject("Ads").addComponent<MobileAdsController>();
     ads.callOperation("LoadConsentScene");

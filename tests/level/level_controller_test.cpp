@@ -107,7 +107,9 @@ TEST(LevelStart, StartHidesTheMeterAsksForAnAdAndRoutesByScene) {
         int total = 0;
         for (auto& [name, count] : rig.stationStarts) {
             total += count;
-            if (name == c.offered) EXPECT_EQ(count, 1) << c.scene << " " << name;
+            if (name == c.offered) {
+                EXPECT_EQ(count, 1) << c.scene << " " << name;
+            }
         }
         EXPECT_EQ(total, *c.offered ? 1 : 0) << c.scene;
         if (*c.offered) {

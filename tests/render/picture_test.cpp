@@ -78,7 +78,9 @@ TEST(SvgText, NaturalSizeFromSizeOrViewBox) {
     for (const Case& c : cases) {
         auto size = svgNaturalSize(c.svg);
         ASSERT_EQ(size.has_value(), c.found) << c.svg;
-        if (size) EXPECT_EQ(*size, c.size) << c.svg;
+        if (size) {
+            EXPECT_EQ(*size, c.size) << c.svg;
+        }
     }
 }
 

@@ -771,7 +771,9 @@ void RenderSystem::composeMaskedRun(std::size_t begin, std::size_t end, const SD
     setClip(&design);
     SDL_RenderFlush(renderer_);
     cutByMask(layer.data(), maskPixels_.data(), count, inside);
-    DirectCommand command{DirectCommand::Kind::layer, clip_};
+    DirectCommand command{};
+    command.kind = DirectCommand::Kind::layer;
+    command.clip = clip_;
     command.layer = layer.data();
     command.area = area;
     queueOrRun(command);

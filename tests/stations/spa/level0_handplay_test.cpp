@@ -7,10 +7,8 @@
 #include "level/drag_tool.hpp"
 #include "level/level3.hpp"
 #include "platform/audio/audio_system.hpp"
-#include "platform/fx/fx_components.hpp"
 #include "platform/fx/fx_system.hpp"
 #include "platform/input/input_system.hpp"
-#include "platform/render/render_system.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/system/log.hpp"
 #include "platform/tween/tweens.hpp"
@@ -52,11 +50,7 @@ TEST(Level0HandPlay, PuttingEachToolDownHalfwayLeavesNoMissingSceneData) {
     vel::Engine engine;
     vel::SceneLoader loader(VELVETINA_ASSETS_DIR);
     engine.setSceneSource(&loader);
-    auto& registry = engine.components();
-    vel::registerPhysicsAndUi(registry);
-    vel::registerRenderComponents(registry);
-    vel::registerFxAndAudio(registry);
-    registerGameComponents(registry);
+    registerAllComponents(engine.components());
     vel::addPhysicsAndUiSystems(engine);
     engine.addSystem(std::make_unique<vel::TweenSystem>(engine));
     engine.addSystem(std::make_unique<vel::FxSystem>(engine));
