@@ -5,9 +5,10 @@
 // every station that adds rows is playable without a script. It drives the real input path:
 // press, drag the sensor onto the target (patch by patch for begin rows, held for continue
 // rows), release; tap rows are tapped, hold rows held; with no tool offered it presses the
-// buttons the button rows name (each row once until the game state changes), then the level's photo
-// button. UI buttons wait until the scene is calm: no tool held, gliding or moving, then a short
-// pause. The level is complete when its photo has been saved.
+// level's photo button as soon as it shows (the photo ends a level), otherwise the buttons the
+// button rows name (each row once until the game state changes). UI buttons wait until the scene
+// is calm: no tool held, gliding or moving, then a short pause. The level is complete when its
+// photo has been saved.
 
 #include "app/autoplay.hpp"
 #include "platform/core/engine.hpp"

@@ -96,7 +96,7 @@ void level3::offerTool(vel::GameObject& tool, bool resetCounter) {
     setPulse(tool, true);
     tool.require<level3DragTool>().isStop = false;
     if (resetCounter) MaskCounter = 0;
-    rays->setParent(tool.parent(), false);
+    rays->setParent(tool.parent());
     rays->transform().setLocalPosition({0, 0, 0});
 }
 

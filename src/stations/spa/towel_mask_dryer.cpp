@@ -59,7 +59,7 @@ vel::Routine level3::brushMBlink() {
     // The brush rests in its bowl, so the rays circle the slot that holds the bowl.
     vel::GameObject& holder = vel::need(brushM->parent(), "parent of brushM");
     vel::GameObject& slot = sceneIs(*this, {"level5"}) ? holder : vel::need(holder.parent(), "slot of brushM");
-    rays->setParent(&slot, false);
+    rays->setParent(&slot);
     rays->transform().setLocalPosition({0, 0, 0});
     isMaskTurn = true;
 }
