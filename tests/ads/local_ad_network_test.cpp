@@ -65,6 +65,22 @@ TEST(AdNetwork, LoadsCompleteOnAWorkerThreadAfterTheirLatency) {
     EXPECT_EQ(network.requests().at(0).keywords, std::vector<std::string>{"kw"});
 }
 
+TEST(AdNetwork, UnderTheEngineDeliveriesLandByFrameTimeNotByTheWallClock) {
+    auto options = adtest::AdWorld::quick();
+    options.latency = 0.25;
+    adtest::AdWorld world(options);
+    std::atomic<bool> loaded{false};
+    world.network->loadInterstitial("unit", {}, [&](auto ad, auto) { loaded = ad != nullptr; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // longer than the latency
+    EXPECT_FALSE(loaded);
+    while (world.engine->time().realTime < 0.25) {
+        EXPECT_FALSE(loaded) << world.engine->time().realTime;
+        world.engine->step(1.0 / 60.0);
+    }
+    // The frame that reached the due time has had it delivered before going on.
+    EXPECT_TRUE(loaded);
+}
+
 TEST(AdNetwork, FillAndErrorRatesDecideTheOutcome) {
     struct Case {
         double fill, errorRate;

@@ -93,10 +93,15 @@ struct LocalAdNetwork::Core {
     mutable std::mutex mutex;
     std::condition_variable wake;
     mutable std::condition_variable idle;
-    std::multimap<std::pair<Clock::time_point, std::uint64_t>, std::function<void()>> tasks;
+    // Deliveries by due time (seconds on the network's clock), then by order of scheduling.
+    std::multimap<std::pair<double, std::uint64_t>, std::function<void()>> tasks;
     std::uint64_t taskOrder = 0;
     bool stopping = false;
     bool busy = false;
+    // The clock: real seconds since the network started, until a caller paces it (advanceClock).
+    Clock::time_point started = Clock::now();
+    bool paced = false;
+    double pacedNow = 0;
     std::thread worker;
 
     LocalAdNetworkOptions options;
@@ -132,6 +137,17 @@ struct LocalAdNetwork::Core {
         dropped.clear();  // off the lock: what the deliveries hold may call back into the network
     }
 
+    // Caller holds the lock (for the paced clock).
+    double nowLocked() const {
+        return paced ? pacedNow : std::chrono::duration<double>(Clock::now() - started).count();
+    }
+
+    // No delivery runs or is due now (paced: later ones may wait for their time). Caller holds the lock.
+    bool quietLocked() const {
+        if (busy || tasks.empty()) return !busy;
+        return paced && tasks.begin()->first.first > pacedNow;
+    }
+
     void run() {
         std::unique_lock lock(mutex);
         while (!stopping) {
@@ -139,9 +155,11 @@ struct LocalAdNetwork::Core {
                 wake.wait(lock);
                 continue;
             }
-            auto due = tasks.begin()->first.first;
-            if (Clock::now() < due) {
-                wake.wait_until(lock, due);
+            double due = tasks.begin()->first.first;
+            if (nowLocked() < due) {
+                if (paced) wake.wait(lock);
+                else wake.wait_until(lock, started + std::chrono::duration_cast<Clock::duration>(
+                                                          std::chrono::duration<double>(due)));
                 continue;
             }
             auto task = std::move(tasks.begin()->second);
@@ -152,16 +170,14 @@ struct LocalAdNetwork::Core {
             task = nullptr;  // what it captured goes here, off the lock
             lock.lock();
             busy = false;
-            if (tasks.empty()) idle.notify_all();
+            idle.notify_all();
         }
     }
 
     // Caller holds the lock.
     void scheduleLocked(double delaySeconds, std::function<void()> task) {
         if (stopping) return;
-        auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(std::max(0.0, delaySeconds)));
-        tasks.emplace(std::make_pair(due, taskOrder++), std::move(task));
+        tasks.emplace(std::make_pair(nowLocked() + std::max(0.0, delaySeconds), taskOrder++), std::move(task));
         wake.notify_all();
     }
 
@@ -610,7 +626,25 @@ std::vector<AdRequest> LocalAdNetwork::requests() const {
 bool LocalAdNetwork::waitIdle(double seconds) const {
     std::unique_lock lock(core_->mutex);
     auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    return core_->idle.wait_until(lock, until, [&] { return core_->stopping || (core_->tasks.empty() && !core_->busy); });
+    return core_->idle.wait_until(lock, until, [&] { return core_->stopping || core_->quietLocked(); });
+}
+
+void LocalAdNetwork::advanceClock(double seconds) {
+    std::unique_lock lock(core_->mutex);
+    if (!core_->paced) {
+        // Deliveries already waiting keep their remaining delay on the new clock.
+        double shift = seconds - core_->nowLocked();
+        decltype(core_->tasks) moved;
+        for (auto& [key, task] : core_->tasks) moved.emplace(std::make_pair(key.first + shift, key.second), std::move(task));
+        core_->tasks.swap(moved);
+        core_->paced = true;
+        core_->pacedNow = seconds;
+    }
+    core_->pacedNow = std::max(core_->pacedNow, seconds);
+    core_->wake.notify_all();
+    // A delivery that never ends must not hang the game: after a while the frame goes on.
+    if (!core_->idle.wait_for(lock, std::chrono::seconds(2), [&] { return core_->stopping || core_->quietLocked(); }))
+        log::warn("ad network: deliveries due at {:.3f} s are still running; the frame goes on", seconds);
 }
 
 // Drawing ------------------------------------------------------------------------------------
@@ -734,7 +768,9 @@ bool LocalAdNetwork::pointerPressed(Vec2 p, Vec2 windowSize) {
 // Engine system ------------------------------------------------------------------------------
 
 AdNetworkSystem::AdNetworkSystem(Engine& engine, std::unique_ptr<LocalAdNetwork> network)
-    : engine_(engine), network_(std::move(network)) {}
+    : engine_(engine), network_(std::move(network)) {
+    network_->advanceClock(engine_.time().realTime);
+}
 
 void AdNetworkSystem::beginFrame() {
     if (auto* renderer = engine_.system<RenderSystem>()) {
@@ -751,6 +787,7 @@ void AdNetworkSystem::beginFrame() {
             }
         }
     }
+    network_->advanceClock(engine_.time().realTime);
     network_->runMainThreadActions();
 }
 

@@ -115,8 +115,13 @@ public:
     bool pauseAppOnBackground() const;
     RequestConfiguration requestConfiguration() const;
     std::vector<AdRequest> requests() const;  // every load's request, in order
-    // Waits up to `seconds` of real time until no delivery is pending on the worker.
+    // Waits up to `seconds` of real time until no delivery is running or due on the worker.
     bool waitIdle(double seconds) const;
+
+    // Paces the network by the caller's clock from now on (at first it keeps real time): the
+    // clock moves to `seconds`, and the call returns once the worker has delivered everything
+    // due by then, so a run at fixed frame times sees the same deliveries in the same frames.
+    void advanceClock(double seconds);
 
     // Overlay ------------------------------------------------------------------------------
     void paint(OverlayCanvas& canvas) override;
@@ -134,9 +139,9 @@ private:
     MainThreadQueue mainThread_;
 };
 
-// The engine side of the local network: runs its main-thread actions at the start of each
-// frame, reports the window's minimised state as background/foreground, and registers the
-// network's overlay with the renderer once there is one.
+// The engine side of the local network: paces it by the engine's real time, runs its
+// main-thread actions at the start of each frame, reports the window's minimised state as
+// background/foreground, and registers the network's overlay with the renderer once there is one.
 class AdNetworkSystem final : public EngineSystem {
 public:
     AdNetworkSystem(Engine& engine, std::unique_ptr<LocalAdNetwork> network);
