@@ -123,40 +123,27 @@ void MobileAdsController::OnAppStateChanged(AppState state) {
 
 void MobileAdsController::notify(Notification which) {
     struct List {
-        const std::vector<vel::Ref<vel::GameObject>>* targets;
-        const std::vector<std::string>* operations;
+        const std::vector<vel::Call>* calls;
         std::string_view name;
     };
     const List lists[] = {
-        {&OnAdLoadedEventTargets, &OnAdLoadedEventOperations, "OnAdLoadedEvent"},
-        {&OnAdFailedToLoadEventTargets, &OnAdFailedToLoadEventOperations, "OnAdFailedToLoadEvent"},
-        {&OnAdOpeningEventTargets, &OnAdOpeningEventOperations, "OnAdOpeningEvent"},
-        {&OnAdFailedToShowEventTargets, &OnAdFailedToShowEventOperations, "OnAdFailedToShowEvent"},
-        {&OnUserEarnedRewardEventTargets, &OnUserEarnedRewardEventOperations, "OnUserEarnedRewardEvent"},
-        {&OnAdClosedEventTargets, &OnAdClosedEventOperations, "OnAdClosedEvent"},
+        {&OnAdLoadedEvent, "OnAdLoadedEvent"},
+        {&OnAdFailedToLoadEvent, "OnAdFailedToLoadEvent"},
+        {&OnAdOpeningEvent, "OnAdOpeningEvent"},
+        {&OnAdFailedToShowEvent, "OnAdFailedToShowEvent"},
+        {&OnUserEarnedRewardEvent, "OnUserEarnedRewardEvent"},
+        {&OnAdClosedEvent, "OnAdClosedEvent"},
     };
-    const auto& [targets, operations, name] = lists[static_cast<std::size_t>(which)];
-    if (targets->size() != operations->size()) {
-        vel::log::warn("MobileAdsController: {} has {} targets but {} operations; the extra ones are skipped", name,
-                       targets->size(), operations->size());
-    }
-    std::size_t count = std::min(targets->size(), operations->size());
-    // Copies: a binding may change the lists or destroy objects.
-    std::vector<vel::Ref<vel::GameObject>> boundTargets(targets->begin(), targets->begin() + count);
-    std::vector<std::string> boundOperations(operations->begin(), operations->begin() + count);
-    for (std::size_t i = 0; i < count; ++i) {
+    const auto& [list, name] = lists[static_cast<std::size_t>(which)];
+    const std::vector<vel::Call> calls = *list;  // a copy: a call may change the list or destroy objects
+    for (std::size_t i = 0; i < calls.size(); ++i) {
         std::string where = fmt::format("{}[{}]", name, i);
         vel::guarded(this, where, [&] {
-            vel::GameObject& target = vel::need(boundTargets[i].get(), where + " target");
-            const std::string& operation = boundOperations[i];
-            for (const auto& component : target.components()) {
-                auto* behaviour = dynamic_cast<vel::Behaviour*>(component.get());
-                if (behaviour && behaviour->findOperation(operation)) {
-                    behaviour->callOperation(operation);
-                    return;
-                }
-            }
-            vel::missing("object \"" + target.path() + "\" has no operation " + operation);
+            const vel::Call& call = calls[i];
+            vel::GameObject& target = vel::need(call.target.get(), where + " target");
+            if (std::string why = vel::invokeOperation(target, call.component, call.operation, call.argument);
+                !why.empty())
+                vel::missing(why);
         });
     }
 }

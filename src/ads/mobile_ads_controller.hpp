@@ -36,19 +36,13 @@ public:
     std::shared_ptr<vel::ads::RewardedInterstitialAd> rewardedInterstitialAd;
     VEL_FIELD(float, deltaTime, 0.0f);
 
-    // Designer-bound notifications: target i gets operation i called on the main thread.
-    VEL_FIELD(std::vector<vel::Ref<vel::GameObject>>, OnAdLoadedEventTargets);
-    VEL_FIELD(std::vector<std::string>, OnAdLoadedEventOperations);
-    VEL_FIELD(std::vector<vel::Ref<vel::GameObject>>, OnAdFailedToLoadEventTargets);
-    VEL_FIELD(std::vector<std::string>, OnAdFailedToLoadEventOperations);
-    VEL_FIELD(std::vector<vel::Ref<vel::GameObject>>, OnAdOpeningEventTargets);
-    VEL_FIELD(std::vector<std::string>, OnAdOpeningEventOperations);
-    VEL_FIELD(std::vector<vel::Ref<vel::GameObject>>, OnAdFailedToShowEventTargets);
-    VEL_FIELD(std::vector<std::string>, OnAdFailedToShowEventOperations);
-    VEL_FIELD(std::vector<vel::Ref<vel::GameObject>>, OnUserEarnedRewardEventTargets);
-    VEL_FIELD(std::vector<std::string>, OnUserEarnedRewardEventOperations);
-    VEL_FIELD(std::vector<vel::Ref<vel::GameObject>>, OnAdClosedEventTargets);
-    VEL_FIELD(std::vector<std::string>, OnAdClosedEventOperations);
+    // Designer-bound notifications, called in order on the main thread.
+    VEL_FIELD(std::vector<vel::Call>, OnAdLoadedEvent);
+    VEL_FIELD(std::vector<vel::Call>, OnAdFailedToLoadEvent);
+    VEL_FIELD(std::vector<vel::Call>, OnAdOpeningEvent);
+    VEL_FIELD(std::vector<vel::Call>, OnAdFailedToShowEvent);
+    VEL_FIELD(std::vector<vel::Call>, OnUserEarnedRewardEvent);
+    VEL_FIELD(std::vector<vel::Call>, OnAdClosedEvent);
 
     void awake() override;
     void start() override;

@@ -111,10 +111,8 @@ TEST_F(AdController, StartConfiguresTheSdkThenLoadsBannerAndInterstitial) {
 
 TEST_F(AdController, ShownInterstitialReportsItsEventsAndCallsBindingsOnTheMainThread) {
     auto& probe = world.engine->createObject("Probe").addComponent<AdBindingProbe>();
-    ads->OnAdOpeningEventTargets = {vel::Ref<vel::GameObject>(probe.gameObject())};
-    ads->OnAdOpeningEventOperations = {"Hit"};
-    ads->OnAdClosedEventTargets = {vel::Ref<vel::GameObject>(probe.gameObject())};
-    ads->OnAdClosedEventOperations = {"Hit"};
+    ads->OnAdOpeningEvent = {{probe.gameObject(), "", "Hit", ""}};
+    ads->OnAdClosedEvent = {{probe.gameObject(), "", "Hit", ""}};
     ASSERT_TRUE(startedUp());
 
     ASSERT_TRUE(ads->callOperation("ShowInterstitialAd"));
@@ -201,8 +199,7 @@ TEST_F(AdController, ReturningFromTheBackgroundLogsTheStateAndShowsNothing) {
 
 TEST_F(AdController, LoadFailuresAndNoFillAreLoggedWithTheirTexts) {
     auto& probe = world.engine->createObject("Probe").addComponent<AdBindingProbe>();
-    ads->OnAdFailedToLoadEventTargets = {vel::Ref<vel::GameObject>(probe.gameObject())};
-    ads->OnAdFailedToLoadEventOperations = {"Hit"};
+    ads->OnAdFailedToLoadEvent = {{probe.gameObject(), "", "Hit", ""}};
     ASSERT_TRUE(startedUp());
 
     struct Case {

@@ -66,6 +66,7 @@ public:
     VEL_FIELD(std::vector<Ref<Marker>>, markers);
     VEL_FIELD(std::vector<float>, weights);
     VEL_FIELD(std::vector<std::vector<int>>, grid);
+    VEL_FIELD(std::vector<vel::Call>, calls);
 };
 
 // Bound to an operation the way the game's buttons are: target object, operation name, argument.
@@ -319,6 +320,21 @@ TEST_F(SceneLoaderTest, ButtonCallsTheBoundOperationWithItsArgument) {
     EXPECT_EQ(roots[1]->getComponent<Receiver>()->calls, (std::vector<std::string>{"OpenLevel 2"}));
 }
 
+TEST_F(SceneLoaderTest, CallListsRunTheirOperationsInOrder) {
+    auto roots = load(R"({"objects": [
+      { "name": "Ads", "components": [ {"type": "Kit", "calls": [
+          {"target": {"ref": "Controller"}, "operation": "OpenLevel", "argument": "2"},
+          {"target": {"ref": "Controller"}, "component": "Receiver", "operation": "OpenLevel"},
+          {"target": {"ref": "Controller"}, "operation": "Vanish"} ]} ] },
+      { "name": "Controller", "components": [ {"type": "Kit"}, {"type": "Receiver"} ] }
+    ]})");
+    std::vector<std::string> problems;
+    for (const vel::Call& call : roots[0]->getComponent<Kit>()->calls)
+        problems.push_back(vel::invokeOperation(*call.target, call.component, call.operation, call.argument));
+    EXPECT_EQ(roots[1]->getComponent<Receiver>()->calls, (std::vector<std::string>{"OpenLevel 2", "OpenLevel "}));
+    EXPECT_EQ(problems, (std::vector<std::string>{"", "", R"("Controller" has no behaviour with operation Vanish)"}));
+}
+
 TEST_F(SceneLoaderTest, RejectsBrokenFilesWithOneLine) {
     prefab("loopA", R"({"prefab": "loopB"})");
     prefab("loopB", R"({"name": "B", "children": [{"prefab": "loopA"}]})");
@@ -377,6 +393,13 @@ TEST_F(SceneLoaderTest, RejectsBrokenFilesWithOneLine) {
         {kit(R"("grid": [[1], [2, true]])"),
          "t.json: A: field Kit.grid[1][1]: expected int, got boolean true"},
         {kit(R"("weights": 1)"), "t.json: A: field Kit.weights: expected array, got number 1"},
+        {kit(R"("calls": ["OpenLevel"])"),
+         R"x(t.json: A: field Kit.calls[0]: expected call {"target": <object>, "operation": "Name"}, got string "OpenLevel")x"},
+        {kit(R"("calls": [{"target": {"ref": "B"}}])"), R"(t.json: A: field Kit.calls[0]: a call needs an "operation")"},
+        {kit(R"("calls": [{"operation": "X", "args": "1"}])"),
+         R"(t.json: A: field Kit.calls[0]: a call has no key "args" (target, operation, component, argument))"},
+        {kit(R"("calls": [{"operation": 3}])"),
+         "t.json: A: field Kit.calls[0]: the call's operation must be a string, got number 3"},
         {kit(R"("target": {"ref": "B/E"})"), R"(t.json: A: field Kit.target: no object "B/E")"},
         {kit(R"("spots": [{"ref": "B"}, {"ref": "Z"}])"), R"(t.json: A: field Kit.spots[1]: no object "Z")"},
         {kit(R"("target": {"ref": "B/D"})"),

@@ -2,9 +2,10 @@
 // Field types a behaviour can expose to scene files. Each bound field is described by a
 // FieldInfo (name, address, type); the scene loader binds JSON values through FieldType.
 // Supported: bool, int, float, std::string, Vec3, Color, Ref<GameObject>, Ref<AnyComponent>,
-// std::vector<any of these>, and any type with a FieldText specialisation (parsed from a
+// Call, std::vector<any of these>, and any type with a FieldText specialisation (parsed from a
 // string: pictures, sound clips, easing curves, loop modes).
 
+#include "platform/core/call.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/object.hpp"
 
@@ -69,6 +70,7 @@ void bindVec3(const FieldType&, void*, const nlohmann::json&, BindContext&);
 void bindColor(const FieldType&, void*, const nlohmann::json&, BindContext&);
 void bindObjectRef(const FieldType&, void*, const nlohmann::json&, BindContext&);
 void bindComponentRef(const FieldType&, void*, const nlohmann::json&, BindContext&);
+void bindCall(const FieldType&, void*, const nlohmann::json&, BindContext&);
 void bindArray(const FieldType&, void*, const nlohmann::json&, BindContext&);
 void bindText(const FieldType&, void*, const nlohmann::json&, BindContext&);
 }  // namespace fieldbind
@@ -104,6 +106,8 @@ const FieldType& fieldTypeOf() {
             t.bind = fieldbind::bindColor, t.typeName = "colour";
         } else if constexpr (std::is_same_v<T, Ref<GameObject>>) {
             t.bind = fieldbind::bindObjectRef, t.typeName = "object";
+        } else if constexpr (std::is_same_v<T, Call>) {
+            t.bind = fieldbind::bindCall, t.typeName = "call";
         } else if constexpr (IsRef<T>::value) {
             using Target = typename IsRef<T>::target;
             t.bind = fieldbind::bindComponentRef;

@@ -153,6 +153,27 @@ void bindComponentRef(const FieldType& type, void* field, const json& value, Bin
     type.setComponent(field, ctx.resolveComponent(value, type));
 }
 
+void bindCall(const FieldType&, void* field, const json& value, BindContext& ctx) {
+    constexpr std::string_view what = R"(call {"target": <object>, "operation": "Name"})";
+    if (!value.is_object()) expected(ctx, what, value);
+    Call call;
+    for (const auto& [key, item] : value.items()) {
+        if (key == "target") {
+            call.target.reset(ctx.resolveObject(item));
+            continue;
+        }
+        std::string* text = key == "operation" ? &call.operation
+                            : key == "component" ? &call.component
+                            : key == "argument"  ? &call.argument
+                                                 : nullptr;
+        if (!text) ctx.fail("a call has no key \"" + key + "\" (target, operation, component, argument)");
+        if (!item.is_string()) ctx.fail("the call's " + key + " must be a string, got " + describeValue(item));
+        *text = item.get<std::string>();
+    }
+    if (call.operation.empty()) ctx.fail("a call needs an \"operation\"");
+    *static_cast<Call*>(field) = std::move(call);
+}
+
 void bindArray(const FieldType& type, void* field, const json& value, BindContext& ctx) {
     if (!value.is_array()) expected(ctx, "array", value);
     type.clear(field);

@@ -1,10 +1,10 @@
 #include "platform/ui/widgets.hpp"
 
+#include "platform/core/call.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/system/log.hpp"
 #include "platform/ui/ui_system.hpp"
 
-#include <charconv>
 #include <cmath>
 
 namespace vel {
@@ -101,32 +101,8 @@ void Button::runBinding(std::string_view type, std::string_view operation, std::
         log::warn("button \"{}\": click target is empty (operation {})", gameObject().path(), operation);
         return;
     }
-    Behaviour* chosen = nullptr;
-    for (const auto& c : target->components()) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (!b) continue;
-        if (type.empty() ? b->findOperation(operation) != nullptr : b->typeName() == type) {
-            chosen = b;
-            break;
-        }
-    }
-    if (!chosen) {
-        log::warn("button \"{}\": \"{}\" has no {} with operation {}", gameObject().path(), target->path(),
-                  type.empty() ? std::string_view("behaviour") : type, operation);
-        return;
-    }
-    const Behaviour::Operation* op = chosen->findOperation(operation);
-    if (op && !op->call && !op->sequence && op->callFloat) {
-        float number = 0;
-        auto [end, status] = std::from_chars(argument.data(), argument.data() + argument.size(), number);
-        if (status != std::errc() || end != argument.data() + argument.size()) {
-            log::warn("button \"{}\": {} needs a number, not \"{}\"", gameObject().path(), operation, argument);
-            return;
-        }
-        chosen->callOperation(operation, number);
-        return;
-    }
-    chosen->callOperation(operation, argument);
+    if (std::string why = invokeOperation(*target, type, operation, argument); !why.empty())
+        log::warn("button \"{}\": {}", gameObject().path(), why);
 }
 
 // Slider ---------------------------------------------------------------------------------
