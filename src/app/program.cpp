@@ -134,10 +134,12 @@ int run(const ProgramOptions& given) {
         return 2;
     }
 
+    // The player's settings over the ones the game ships.
     Settings settings;
     try {
         settings = Settings::load(options.settings.empty() ? appConfigDir(env) / "settings.json"
                                                            : std::filesystem::path(options.settings));
+        settings.setDefaults(Settings::load(assets / "settings.json"));
     } catch (const SettingsError& e) {
         std::cerr << "velvetina: " << e.what() << '\n';
         return 2;

@@ -281,6 +281,21 @@ TEST(AdSettings, BadValuesFallBackToTheirDefaults) {
     EXPECT_TRUE(log.hasContaining("ads.enabled"));
 }
 
+TEST(AdSettings, TheShippedFileHoldsTheBuiltInValues) {
+    adtest::LogLines log;
+    auto shipped = vel::Settings::load(std::filesystem::path(VELVETINA_ASSETS_DIR) / "settings.json");
+    auto read = velvetina::AdSettings::read(&shipped);
+    velvetina::AdSettings built;
+    EXPECT_TRUE(log.lines().empty()) << "every shipped value has its key's type";
+    EXPECT_EQ(std::tie(read.enabled, read.bannerUnit, read.interstitialUnit, read.rewardedUnit,
+                       read.rewardedInterstitialUnit, read.appOpenUnit, read.testDevices, read.keyword),
+              std::tie(built.enabled, built.bannerUnit, built.interstitialUnit, built.rewardedUnit,
+                       built.rewardedInterstitialUnit, built.appOpenUnit, built.testDevices, built.keyword));
+    const auto &n = read.network, &b = built.network;
+    EXPECT_EQ(std::tie(n.latency, n.fill, n.errorRate, n.errorMessage, n.rewardAmount, n.rewardType, n.seed),
+              std::tie(b.latency, b.fill, b.errorRate, b.errorMessage, b.rewardAmount, b.rewardType, b.seed));
+}
+
 TEST(AdNetwork, TheRendererPaintsTheBannerStripAndTheFullScreenAd) {
     vel::Engine engine;
     vel::RenderOptions options;

@@ -89,6 +89,24 @@ TEST(Settings, BrokenTextThrowsWithFileAndPosition) {
     EXPECT_EQ(Settings::fromJsonText("  // \"a\": 1\n/* \"b\": 2 */\n").getInt("a", 8), 8);
 }
 
+TEST(Settings, KeysLeftOutComeFromTheDefaults) {
+    Settings player = Settings::fromJsonText(R"({"ads": {"fill": 0.5}, "firstScene": "level0"})", "player.json");
+    player.setDefaults(Settings::fromJsonText(R"({"ads": {"fill": 1, "keyword": "k"}, "firstScene": "MainScene",
+                                                  "store": {"url": 7}})",
+                                              "shipped.json"));
+    EXPECT_FLOAT_EQ(player.getFloat("ads.fill"), 0.5f);
+    EXPECT_EQ(player.getString("firstScene"), "level0");
+    EXPECT_EQ(player.getString("ads.keyword"), "k");
+    EXPECT_TRUE(player.has("ads.keyword"));
+    EXPECT_EQ(player.getInt("ads.absent", 4), 4);
+    try {
+        player.getString("store.url");
+        ADD_FAILURE() << "a wrong type in the defaults must be reported";
+    } catch (const SettingsError& e) {
+        EXPECT_NE(std::string(e.what()).find("shipped.json"), std::string::npos) << e.what();
+    }
+}
+
 TEST(Settings, LoadsFilesAndMissingFileMeansDefaults) {
     test::TempDir dir;
     EXPECT_EQ(Settings::load(dir / "absent.json").getInt("ads.retries", 6), 6);

@@ -104,18 +104,20 @@ void Settings::wrongType(std::string_view key, std::string_view expected, const 
                         " " + oneLine(shown));
 }
 
-bool Settings::has(std::string_view key) const { return find(key) != nullptr; }
+void Settings::setDefaults(Settings defaults) { defaults_ = std::make_shared<const Settings>(std::move(defaults)); }
+
+bool Settings::has(std::string_view key) const { return find(key) != nullptr || (defaults_ && defaults_->has(key)); }
 
 std::string Settings::getString(std::string_view key, std::string_view fallback) const {
     const auto* value = find(key);
-    if (!value) return std::string(fallback);
+    if (!value) return defaults_ ? defaults_->getString(key, fallback) : std::string(fallback);
     if (!value->is_string()) wrongType(key, "a string", *value);
     return value->get<std::string>();
 }
 
 int Settings::getInt(std::string_view key, int fallback) const {
     const auto* value = find(key);
-    if (!value) return fallback;
+    if (!value) return defaults_ ? defaults_->getInt(key, fallback) : fallback;
     if (value->is_number_unsigned()) {
         const auto v = value->get<std::uint64_t>();
         if (v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(v);
@@ -128,7 +130,7 @@ int Settings::getInt(std::string_view key, int fallback) const {
 
 float Settings::getFloat(std::string_view key, float fallback) const {
     const auto* value = find(key);
-    if (!value) return fallback;
+    if (!value) return defaults_ ? defaults_->getFloat(key, fallback) : fallback;
     if (!value->is_number()) wrongType(key, "a number", *value);
     const double v = value->get<double>();
     if (v > std::numeric_limits<float>::max() || v < -std::numeric_limits<float>::max())
@@ -138,14 +140,14 @@ float Settings::getFloat(std::string_view key, float fallback) const {
 
 bool Settings::getBool(std::string_view key, bool fallback) const {
     const auto* value = find(key);
-    if (!value) return fallback;
+    if (!value) return defaults_ ? defaults_->getBool(key, fallback) : fallback;
     if (!value->is_boolean()) wrongType(key, "true or false", *value);
     return value->get<bool>();
 }
 
 std::vector<std::string> Settings::getStringList(std::string_view key, std::vector<std::string> fallback) const {
     const auto* value = find(key);
-    if (!value) return fallback;
+    if (!value) return defaults_ ? defaults_->getStringList(key, fallback) : fallback;
     if (!value->is_array()) wrongType(key, "a list of strings", *value);
     std::vector<std::string> out;
     for (const auto& item : *value) {

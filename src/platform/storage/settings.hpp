@@ -4,11 +4,13 @@
 //
 // A missing file means every getter returns its fallback. A file that cannot be read or parsed, or
 // a key that is present with the wrong type, throws SettingsError with a one-line message naming the
-// file and the problem. A key that is absent (or null) returns the fallback.
+// file and the problem. A key that is absent (or null) is looked up in the defaults (the settings
+// the game ships), then returns the fallback.
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,6 +42,9 @@ public:
     // Where the settings came from ("" when there was no file).
     const std::string& source() const { return source_; }
 
+    // Settings consulted for every key these settings leave out.
+    void setDefaults(Settings defaults);
+
 private:
     // The value under a dotted key, or nullptr when absent or null.
     const nlohmann::json* find(std::string_view key) const;
@@ -47,6 +52,7 @@ private:
 
     nlohmann::json root_ = nlohmann::json::object();
     std::string source_;
+    std::shared_ptr<const Settings> defaults_;
 };
 
 }  // namespace vel

@@ -45,7 +45,8 @@ void level3::towelRub() {
     eyeBlink2->setActive(false);
     hideRays(kRaysAway);
     // The second towel of "level5" leads to the nail stations.
-    if (!(sceneIs(*this, {"level5"}) && isMaskTurn)) startSequence(brushMBlink(), "brushMBlink");
+    if (sceneIs(*this, {"level5"}) && isMaskTurn) startStation("nailCuttingWorking");
+    else startSequence(brushMBlink(), "brushMBlink");
 }
 
 vel::Routine level3::brushMBlink() {
@@ -58,8 +59,7 @@ vel::Routine level3::brushMBlink() {
     offerTool(*brushM, true);
     // The brush rests in its bowl, so the rays circle the slot that holds the bowl.
     vel::GameObject& holder = vel::need(brushM->parent(), "parent of brushM");
-    vel::GameObject& slot = sceneIs(*this, {"level5"}) ? holder : vel::need(holder.parent(), "slot of brushM");
-    rays->setParent(&slot);
+    rays->setParent(sceneIs(*this, {"level5"}) ? &holder : holder.parent());  // no slot: the scene root
     rays->transform().setLocalPosition({0, 0, 0});
     isMaskTurn = true;
 }
@@ -121,5 +121,9 @@ void level3::dryerRub() {
         cameraBtn->setActive(true);
         NextBtn->setActive(true);
         NextBtn->require<HeartBeatAnimationEffect>().setEnabled(true);
+    } else if (sceneIs(*this, {"level1"})) {
+        startStation("oilBlink");
+    } else if (sceneIs(*this, {"level2"})) {
+        startStation("scissorBlink");
     }
 }

@@ -251,9 +251,11 @@ TEST(SpaStations, WaterDropsAreFullAfterARinseAndGoneAfterTowelOrDryer) {
 }
 
 TEST(DryerStation, TheDryerEndsLevel0WithThePhotoAndAPulsingNextButton) {
-    for (const char* scene : {"level0", "level1"}) {
+    for (const char* scene : {"level0", "level1", "level2"}) {
         SpaRig rig(scene);
         level3& L = *rig.level;
+        int& oil = rig.countStation("oilBlink");
+        int& scissors = rig.countStation("scissorBlink");
         rig.frames(1);
         L.offerTool(*L.dryer, false);
         L.dryer->require<level3DragTool>().onPointerDown();
@@ -271,6 +273,24 @@ TEST(DryerStation, TheDryerEndsLevel0WithThePhotoAndAPulsingNextButton) {
         EXPECT_EQ(L.NextBtn->require<HeartBeatAnimationEffect>().enabled(), ends) << scene;
         EXPECT_FALSE(L.dryer->child(0).require<vel::ParticleSystem>().isEmitting()) << scene;
         EXPECT_EQ(L.rays->transform().localPosition(), (vel::Vec3{100, 0, 0})) << scene;
+        // The hair levels go on to the oil and to the scissors.
+        EXPECT_EQ(oil, std::string(scene) == "level1" ? 1 : 0) << scene;
+        EXPECT_EQ(scissors, std::string(scene) == "level2" ? 1 : 0) << scene;
+    }
+}
+
+TEST(TowelStation, TheSecondTowelOfLevel5GoesOnToTheNails) {
+    for (bool maskTurn : {false, true}) {
+        SpaRig rig("level5");
+        level3& L = *rig.level;
+        int& nails = rig.countStation("nailCuttingWorking");
+        rig.frames(1);
+        L.isMaskTurn = maskTurn;
+        L.offerTool(*L.towel, false);
+        while (!L.towel->require<level3DragTool>().isStop) L.towelRub();
+        rig.seconds(2.5);  // the mask brush comes after 0.8 s and the tray's slide
+        EXPECT_EQ(nails, maskTurn ? 1 : 0) << maskTurn;
+        EXPECT_EQ(SpaRig::offered(*L.brushM), !maskTurn) << maskTurn;
     }
 }
 
