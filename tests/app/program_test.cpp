@@ -1,26 +1,21 @@
 // Runs the built program as a player would start it.
 
 #include "platform/system/image.hpp"
+#include "support/scratch.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string output;  // stdout and stderr together
+struct Outcome : testsupport::CommandRun {
     std::vector<std::string> lines() const {
         std::vector<std::string> out;
         std::istringstream in(output);
@@ -30,23 +25,13 @@ struct Outcome {
 };
 
 Outcome runProgram(const std::string& arguments, const std::string& environment = "") {
-    std::string command = environment + " " + VELVETINA_BINARY + " " + arguments + " 2>&1";
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return outcome;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) outcome.output.append(buffer, n);
-    int raw = pclose(pipe);
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return outcome;
+    return {testsupport::runCommand(environment + " " + VELVETINA_BINARY + " " + arguments)};
 }
 
 class Program : public ::testing::Test {
 protected:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        dir = fs::path(VELVETINA_TEST_TMP) / ("program-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir);
+        dir = testsupport::scratchFolder("program");
         fs::create_directories(dir / "assets/scenes");
         fs::create_directories(dir / "home");
         write("assets/white.svg",

@@ -5,10 +5,10 @@
 #include "platform/core/engine.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/render/sprite.hpp"
+#include "support/scratch.hpp"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,18 +24,7 @@ struct Rgb {
     }
 };
 
-inline std::filesystem::path scratchDir(const std::string& name) {
-#ifdef VELVETINA_TEST_TMP
-    std::filesystem::path base = VELVETINA_TEST_TMP;
-#else
-    std::filesystem::path base = std::filesystem::temp_directory_path() / "velvetina-tests";
-#endif
-    static std::atomic<int> counter{0};
-    auto dir = base / (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+inline std::filesystem::path scratchDir(const std::string& name) { return testsupport::scratchFolder(name); }
 
 inline void writeFile(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::create_directories(file.parent_path());

@@ -14,11 +14,11 @@
 #include "platform/ui/physics_and_ui.hpp"
 #include "shell/motion/motion_behaviours.hpp"
 #include "shell/shell_components.hpp"
+#include "support/scratch.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,20 +28,8 @@
 namespace velvetina::test {
 
 inline std::filesystem::path scratchFile(const std::string& stem) {
-#ifdef VELVETINA_TEST_TMP
-    std::filesystem::path base = VELVETINA_TEST_TMP;
-#else
-    std::filesystem::path base = std::filesystem::temp_directory_path() / "velvetina-tests";
-#endif
-    static std::atomic<int> counter{0};
-    std::string name = stem;
-    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
-        name += std::string("-") + info->test_suite_name() + "." + info->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    auto file = base / (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".json");
-    std::filesystem::create_directories(base);
-    std::filesystem::remove(file);
+    auto file = testsupport::scratchPath(stem);
+    file += ".json";
     return file;
 }
 

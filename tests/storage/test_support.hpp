@@ -3,13 +3,13 @@
 // capturing log lines.
 
 #include "platform/system/log.hpp"
+#include "support/scratch.hpp"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,22 +23,7 @@ namespace vel::test {
 // A fresh, empty folder named after the running test, removed afterwards.
 class TempDir {
 public:
-    TempDir() {
-#ifdef VELVETINA_TEST_TMP
-        const std::filesystem::path base = VELVETINA_TEST_TMP;
-#else
-        const std::filesystem::path base = std::filesystem::temp_directory_path() / "velvetina-tests";
-#endif
-        static std::atomic<int> counter{0};
-        std::string name = "test";
-        if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
-            name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ = base / (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
+    TempDir() : path_(testsupport::scratchFolder("dir")) {}
     ~TempDir() {
         std::error_code code;
         std::filesystem::remove_all(path_, code);
