@@ -118,12 +118,18 @@ TEST(Gallery, UnwritablePlacesAndBadImagesAreDeniedWithoutLeftovers) {
 }
 
 TEST(Gallery, ReadOnlyAlbumIsDenied) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes through permission bits";
     test::TempDir dir;
     std::filesystem::create_directories(dir / "Velvetina");
     ::chmod((dir / "Velvetina").c_str(), 0555);
-    EXPECT_EQ(Gallery(dir.path()).saveImage(picture(1), "Velvetina", "Image.png"), PermissionResult::Denied);
+    // Root writes through permission bits, so as root the save runs as "nobody".
+    const bool root = ::geteuid() == 0;
+    if (root) ::chmod(dir.path().c_str(), 0755);
+    const int status = test::runInChild([&] {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 10;
+        return Gallery(dir.path()).saveImage(picture(1), "Velvetina", "Image.png") == PermissionResult::Denied ? 0 : 11;
+    });
     ::chmod((dir / "Velvetina").c_str(), 0755);
+    EXPECT_EQ(status, 0);
     EXPECT_TRUE(test::listDir(dir / "Velvetina").empty());
 }
 
