@@ -61,6 +61,15 @@ TEST(Lifecycle, OrderOfCallbacksWithinFrames) {
     engine.step(0.02);
     EXPECT_EQ(journal, (std::vector<std::string>{"r.disable", "r.destroy"}));
     EXPECT_EQ(engine.roots().size(), 0u);
+
+    // Destroyed while active, before its first frame: disabled at once, and no start, step or
+    // update in the frame it still exists.
+    GameObject& doomed = engine.createObject("b");
+    doomed.addComponent<Recorder>().id = "b";
+    journal.clear();
+    doomed.destroy();
+    engine.step(0.02);
+    EXPECT_EQ(journal, (std::vector<std::string>{"b.disable", "b.destroy"}));
 }
 
 TEST(Lifecycle, FixedStepsFollowAccumulatedTime) {

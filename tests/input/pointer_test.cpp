@@ -123,6 +123,40 @@ TEST(PointerRouting, DragAndReleaseFollowThePressedObjectAnywhere) {
     EXPECT_EQ(journal, (std::vector<std::string>{"other.down"}));
 }
 
+// Events that come faster than frames: each press is routed where it went down, and a lift with a
+// new tap in one frame releases the first object before the second is pressed.
+TEST(PointerRouting, QuickTapsWithinOneFrameKeepTheirOwnObjects) {
+    journal.clear();
+    Engine engine;
+    vel::addPhysicsAndUiSystems(engine);
+    piece(engine, "a", {0, 0, 0});
+    piece(engine, "b", {5, 0, 0});
+    auto& input = *engine.system<vel::InputSystem>();
+    const Vec2 atA = input.worldToScreen({0, 0}), atB = input.worldToScreen({5, 0});
+
+    input.feedPointerDown(atA);
+    input.feedPointerMove(atB);  // down and away in one frame: the press is where it went down
+    engine.step(1.0 / 60);
+    input.feedPointerUp(atA);
+    input.feedPointerDown(atB);  // lift and tap again in one frame
+    engine.step(1.0 / 60);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.down", "a.up", "b.down"}));
+    EXPECT_TRUE(input.pointerHeld());
+
+    // A tap, a lift and a third tap in one frame: the third waits for the next frame.
+    journal.clear();
+    input.feedPointerUp(atB);
+    engine.step(1.0 / 60);
+    input.feedPointerDown(atA);
+    input.feedPointerUp(atA);
+    input.feedPointerDown(atB);
+    engine.step(1.0 / 60);
+    EXPECT_EQ(journal, (std::vector<std::string>{"b.up", "a.down", "a.up"}));
+    engine.step(1.0 / 60);
+    EXPECT_EQ(journal.back(), "b.down");
+    EXPECT_TRUE(input.pointerHeld());
+}
+
 TEST(PointerRouting, ScreenAndWorldThroughALetterboxedCamera) {
     Engine engine;
     vel::InputSystem input(engine);

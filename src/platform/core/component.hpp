@@ -33,7 +33,10 @@ public:
     // Components with an enabled flag (behaviours, colliders, sprites...) override these.
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    bool isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+    // False from the moment its object is destroyed (the object goes at the end of the frame).
+    bool isActiveAndEnabled() const {
+        return enabled_ && owner_ && owner_->activeInHierarchy() && !owner_->destroyPending();
+    }
 
     // Fields bound from scene data; see fields.hpp.
     const std::vector<FieldInfo>& fields() const { return fields_; }

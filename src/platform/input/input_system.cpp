@@ -51,11 +51,19 @@ Vec2 InputSystem::worldToScreen(Vec2 world) const {
 void InputSystem::beginFrame() {
     script_.playNext(*this);
     pressed_ = released_ = back_ = false;
-    for (const Event& e : queue_) {
+    earlierPressUp_.reset();
+    framePressUp_.reset();
+    std::size_t used = 0;
+    for (; used < queue_.size(); ++used) {
+        const Event& e = queue_[used];
+        if (e.kind == Kind::down && framePressUp_) break;  // one new press a frame: the next tap waits
         switch (e.kind) {
             case Kind::down:
                 screen_ = e.screen;
-                if (!held_) held_ = pressed_ = true;
+                if (!held_) {
+                    held_ = pressed_ = true;
+                    pressScreen_ = e.screen;
+                }
                 break;
             case Kind::move: screen_ = e.screen; break;
             case Kind::up:
@@ -63,18 +71,20 @@ void InputSystem::beginFrame() {
                 if (held_) {
                     held_ = false;
                     released_ = true;
+                    (pressed_ ? framePressUp_ : earlierPressUp_) = e.screen;
                 }
                 break;
             case Kind::back: back_ = true; break;
         }
     }
-    queue_.clear();
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
 void InputSystem::pointerPhase() {
-    if (pressed_) routePress();
+    if (earlierPressUp_) routeRelease(screenToWorld(*earlierPressUp_));
+    if (pressed_) routePress(screenToWorld(pressScreen_));
     if (held_ && !pressed_) routeDrag();
-    if (released_) routeRelease();
+    if (framePressUp_) routeRelease(screenToWorld(*framePressUp_));
 }
 
 void InputSystem::sceneUnloading() {
@@ -140,8 +150,7 @@ GameObject* InputSystem::pickCollider(Vec2 world, const std::vector<GameObject*>
     return *std::max_element(candidates.begin(), candidates.end(), drawnBefore);
 }
 
-void InputSystem::routePress() {
-    Vec2 world = pointerWorld();
+void InputSystem::routePress(Vec2 world) {
     releaseUi();
     pressWorld_ = world;
     dragging_ = false;
@@ -197,8 +206,7 @@ void InputSystem::routeDrag() {
         toHandlers(*target, "onPointerDrag", [](PointerHandler& h) { h.onPointerDrag(); });
 }
 
-void InputSystem::routeRelease() {
-    Vec2 world = pointerWorld();
+void InputSystem::routeRelease(Vec2 world) {
     if (dragging_) {
         if (ScrollRect* scroll = dragScroll_.get()) scroll->dragTo(world);
         if (Scrollbar* bar = dragBar_.get()) bar->dragTo(world);

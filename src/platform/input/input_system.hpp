@@ -24,6 +24,7 @@
 #include "platform/input/input_script.hpp"
 #include "platform/render/overlay.hpp"
 
+#include <optional>
 #include <vector>
 
 namespace vel {
@@ -80,9 +81,9 @@ private:
         Kind kind;
         Vec2 screen;
     };
-    void routePress();
+    void routePress(Vec2 world);
     void routeDrag();
-    void routeRelease();
+    void routeRelease(Vec2 world);
     void releaseUi();
     GameObject* pickCollider(Vec2 world, const std::vector<GameObject*>* allowed);
     template <typename F>
@@ -96,6 +97,10 @@ private:
 
     bool pressed_ = false, held_ = false, released_ = false, back_ = false, quit_ = false;
     Vec2 screen_{};
+    // Where this frame's press went down, where the press held from earlier frames came up, and
+    // where this frame's own press came up: a lift and a new tap in one frame are two presses.
+    Vec2 pressScreen_{};
+    std::optional<Vec2> earlierPressUp_, framePressUp_;
 
     Ref<GameObject> lastPressedUi_;
     Ref<GameObject> pressedObject_;
