@@ -86,14 +86,15 @@ std::optional<int> parseCommandLine(int argc, char** argv, ProgramOptions& optio
     cli.add_option("--assets", options.assets, "Assets folder (default: $VELVETINA_ASSETS or the built-in one)");
     cli.add_option("--settings", options.settings, "Settings file (default: XDG config folder)");
     cli.add_option("--seed", seed, "Fix every random choice")->check(CLI::Range(0LL, 4294967295LL));
-    cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
+    cli.add_option("--log-level", options.logLevel, "trace, debug, info (default), warn, error or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
     cli.add_option("--log-file", options.logFile, "Also append the log to this file");
     cli.add_option("--size", size, "Screen size WIDTHxHEIGHT (headless surface, first window size)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e, out, err);
+        // --help and --version end here with 0; a bad command line with 2, as the program's own checks.
+        return cli.exit(e, out, err) == 0 ? 0 : 2;
     }
     if (cli.count("--frames") && options.frames < 1) {
         err << "velvetina: --frames needs a number of frames of at least 1\n";
@@ -245,7 +246,11 @@ int run(const ProgramOptions& given) {
             }
             if (engine.quitRequested()) break;
         } else {
+            // Headless there is no window, but Ctrl-C and SIGTERM still end the run cleanly.
             SDL_PumpEvents();
+            SDL_Event quit;
+            if (SDL_PeepEvents(&quit, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) engine.requestQuit();
+            if (engine.quitRequested()) break;
         }
         if (player) player->beforeFrame(engine);
         if (pixelsOnLast && frames + 1 == limit) engine.requestPixels();
@@ -279,7 +284,9 @@ int run(const ProgramOptions& given) {
     }
     if (player) {
         bool complete = player->finished() && player->succeeded();
-        std::string reason = player->finished() ? player->reason() : "frame limit reached";
+        std::string reason = player->finished()      ? player->reason()
+                             : engine.quitRequested() ? "the program was asked to quit"
+                                                      : "frame limit reached";
         int outcome = reportOutcome(std::cout, firstScene, frames, complete, reason);
         if (status == 0) status = outcome;
     }

@@ -16,7 +16,7 @@ struct ProgramOptions {
     std::string screenshot;        // PNG of the last frame
     std::string prefs, pictures, assets, settings;  // empty: defaults
     std::optional<unsigned> seed;
-    std::string logLevel = "warn";
+    std::string logLevel = "info";  // the game's own lines (photos, ads) show
     std::string logFile;           // also write the log here
     int width = 1920, height = 1080;  // headless surface / first window size
 };

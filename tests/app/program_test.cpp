@@ -67,6 +67,9 @@ TEST_F(Program, HelpAndVersion) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, std::string("velvetina ") + VELVETINA_VERSION + "\n");
 
+    Outcome unknown = runProgram("--bogus");
+    EXPECT_EQ(unknown.status, 2) << unknown.output;
+
     Outcome bad = runProgram("--frames 0");
     EXPECT_NE(bad.status, 0);
     EXPECT_EQ(bad.lines().size(), 1u) << bad.output;
@@ -118,6 +121,13 @@ TEST_F(Program, AutoplayWithoutAPlayerIsStuck) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("autoplay: Square stuck after 0 frames: no self-play available"), std::string::npos)
         << run.output;
+}
+
+TEST_F(Program, AHeadlessRunWithoutAnEndQuitsCleanlyOnSigterm) {
+    // timeout sends SIGTERM after a second and keeps the program's own status; a program that
+    // ignored it would be killed 20 s later (status 137).
+    Outcome run = runProgram(common() + " --headless --scene Square", env() + " timeout --preserve-status -k 20 1");
+    EXPECT_EQ(run.status, 0) << run.output;
 }
 
 TEST_F(Program, WithoutADisplayRunsTheDemoHeadless) {

@@ -51,7 +51,7 @@ Settings Settings::load(const std::filesystem::path& file) {
     if (!std::filesystem::exists(status)) {
         if (code && code != std::errc::no_such_file_or_directory)
             throw SettingsError("settings file " + file.string() + ": cannot be read: " + code.message());
-        log::info("no settings file at {}; using the defaults", file.string());
+        log::debug("no settings file at {}; using the defaults", file.string());
         Settings defaults;
         return defaults;
     }
