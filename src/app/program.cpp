@@ -274,7 +274,8 @@ int run(const ProgramOptions& given) {
 
     int status = 0;
     if (!options.screenshot.empty()) {
-        if (!pixelsOnLast || frames < limit) renderer->drawFrame();
+        // The game's picture as a photo holds it, without the ad overlays, however the run ended.
+        if (!pixelsOnLast || frames < limit) renderer->draw(true);
         RgbImage shot = renderer->captureScreen();
         std::string error;
         if (!savePng(shot, options.screenshot, &error)) {

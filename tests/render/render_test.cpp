@@ -241,6 +241,35 @@ INSTANTIATE_TEST_SUITE_P(Composition, Masks, ::testing::Values(Composer::rendere
                              }
                          });
 
+// A behaviour naming pictures the way the doll's look arrays do.
+class Wardrobe : public Behaviour {
+    VEL_COMPONENT(Wardrobe)
+public:
+    VEL_FIELD(std::vector<Picture>, looks);
+};
+
+class Preload : public RenderFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        windowed = GetParam();
+        RenderFixture::SetUp();
+    }
+};
+
+// Windowed, a loaded scene's pictures are ready before its first frame; headless nothing is
+// rasterised until a frame's pixels are wanted.
+TEST_P(Preload, ASceneLoadRasterisesWhatItsObjectsNameOnlyInAWindow) {
+    sprite("square", "white.svg", {0, 0, 0});
+    auto& wardrobe = engine.createObject("wardrobe").addComponent<Wardrobe>();
+    wardrobe.looks = {*Picture::parse("halves.svg"), *Picture::parse("white.svg"), *Picture::parse("gone.svg")};
+    EXPECT_EQ(renderer->scenePictures().size(), 4u);
+    renderer->sceneLoaded();
+    EXPECT_EQ(renderer->pictures().textureCount(), windowed ? 2u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, Preload, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Window" : "Offscreen"; });
+
 // Frames and capture -----------------------------------------------------------------------
 
 class Photographer : public Behaviour {

@@ -189,7 +189,21 @@ void RenderSystem::refreshOutput() {
     outputW_ = std::max(w, 1);
     outputH_ = std::max(h, 1);
     viewport_ = fitDesign(outputW_, outputH_);
-    pictures_->setPixelScale(viewport_.scale);
+    if (options_.headless || !window_ || framesDrawn_ == 0) {
+        pictures_->setPixelScale(viewport_.scale);
+    } else if (viewport_.scale != pictures_->pixelScale()) {
+        constexpr std::uint64_t kSettleMs = 250;
+        std::uint64_t now = SDL_GetTicks64();
+        if (viewport_.scale != pendingScale_) {
+            pendingScale_ = viewport_.scale;
+            pendingSince_ = now;
+        } else if (now - pendingSince_ >= kSettleMs) {
+            float before = pictures_->pixelScale();
+            pictures_->setPixelScale(viewport_.scale);
+            if (pictures_->pixelScale() != before) pictures_->preload(scenePictures());
+            pendingScale_ = 0;
+        }
+    }
     Viewport wv = windowViewport();
     Vec2 ws = windowSize();
     if (viewportListener_ && (wv.x != lastToldViewport_.x || wv.y != lastToldViewport_.y ||
@@ -198,6 +212,33 @@ void RenderSystem::refreshOutput() {
         lastToldWindow_ = ws;
         viewportListener_(ws, wv);
     }
+}
+
+void RenderSystem::sceneLoaded() {
+    if (!options_.headless) pictures_->preload(scenePictures());
+}
+
+std::vector<Picture> RenderSystem::scenePictures() const {
+    const FieldType* single = &fieldTypeOf<Picture>();
+    const FieldType* list = &fieldTypeOf<std::vector<Picture>>();
+    std::vector<Picture> out;
+    std::vector<const GameObject*> stack;
+    for (const auto& root : engine_.roots()) stack.push_back(root.get());
+    while (!stack.empty()) {
+        const GameObject* object = stack.back();
+        stack.pop_back();
+        for (const auto& component : object->components()) {
+            for (const FieldInfo& field : component->fields()) {
+                if (field.type == single) out.push_back(*static_cast<const Picture*>(field.address));
+                if (field.type == list) {
+                    const auto& pictures = *static_cast<const std::vector<Picture>*>(field.address);
+                    out.insert(out.end(), pictures.begin(), pictures.end());
+                }
+            }
+        }
+        for (const auto& child : object->children()) stack.push_back(child.get());
+    }
+    return out;
 }
 
 Vec2 RenderSystem::windowSize() const {

@@ -120,6 +120,12 @@ public:
     // A quad (texture may be null) cut to the clip rectangle in force, in output pixels.
     void drawQuad(SDL_Texture* texture, const SDL_Vertex vertices[4]);
 
+    // Windowed, a scene's pictures are rasterised as it loads, several at a time, instead of at
+    // their first draw; so are they again once a resize has settled.
+    void sceneLoaded() override;
+    // Every picture the live objects name in their fields (sprites, images, picture arrays).
+    std::vector<Picture> scenePictures() const;
+
     bool headless() const { return options_.headless; }
     bool gpuMasks() const { return gpuMasks_; }
     long long framesDrawn() const { return framesDrawn_; }
@@ -170,6 +176,10 @@ private:
     std::unique_ptr<RenderCanvas> canvas_;
     int outputW_ = 0, outputH_ = 0;
     Viewport viewport_;
+    // Windowed: a new pixel scale waits until the window has kept its size for a moment, so a
+    // resize by dragging re-rasterises once, not at every step.
+    float pendingScale_ = 0;
+    std::uint64_t pendingSince_ = 0;
     bool gpuMasks_ = false;
     bool copyQuads_ = false;  // software renderer: pictures as rotated copies, not triangles
     // Offscreen: pictures are blended straight into the surface's pixels (or a mask layer's).
