@@ -263,6 +263,7 @@ int run(const ProgramOptions& given) {
         engine.step(delta);
         ++frames;
         if (player && player->finished()) break;
+        if (player && engine.sceneLoadFailures() > 0) break;  // self-play cannot go where it was sent
         if (limit > 0 && frames >= limit) break;
         if (!options.headless && !paced) {
             // No vsync: keep to about 60 frames a second.
@@ -285,9 +286,10 @@ int run(const ProgramOptions& given) {
     }
     if (player) {
         bool complete = player->finished() && player->succeeded();
-        std::string reason = player->finished()      ? player->reason()
-                             : engine.quitRequested() ? "the program was asked to quit"
-                                                      : "frame limit reached";
+        std::string reason = player->finished()               ? player->reason()
+                             : engine.sceneLoadFailures() > 0 ? engine.lastSceneLoadFailure()
+                             : engine.quitRequested()         ? "the program was asked to quit"
+                                                              : "frame limit reached";
         int outcome = reportOutcome(std::cout, firstScene, frames, complete, reason);
         if (status == 0) status = outcome;
     }

@@ -96,6 +96,30 @@ TEST_F(Program, BrokenSceneOrSettingsEndWithOneLineNamingTheProblem) {
     EXPECT_EQ(missing.lines().size(), 1u) << missing.output;
 }
 
+// The game's own assets with a broken first level: the menu walk ends where the level would load,
+// naming the file and the problem.
+TEST_F(Program, SelfPlayEndsAtASceneThatDoesNotLoad) {
+    const fs::path shipped = VELVETINA_ASSETS_DIR, assets = dir / "game";
+    fs::create_directories(assets / "scenes");
+    for (const auto& entry : fs::directory_iterator(shipped))
+        if (entry.path().filename() != "scenes") fs::create_symlink(entry.path(), assets / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(shipped / "scenes"))
+        if (entry.path().filename() != "level0.json")
+            fs::create_symlink(entry.path(), assets / "scenes" / entry.path().filename());
+    write("game/scenes/level0.json", R"({"objects": [{"name": "Salon", "positon": [0, 0]}]})");
+
+    Outcome run = runProgram("--assets " + assets.string() + " --prefs " + (dir / "prefs.json").string() +
+                                 " --pictures " + (dir / "pictures").string() + " --settings " +
+                                 (dir / "settings.json").string() + " --headless --autoplay --log-level off",
+                             env());
+    EXPECT_EQ(run.status, 1) << run.output;
+    auto lines = run.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("autoplay: MainScene stuck after"), std::string::npos) << run.output;
+    for (const char* part : {"level0.json", "Salon", "positon"})
+        EXPECT_NE(lines.back().find(part), std::string::npos) << part << " in " << lines.back();
+}
+
 TEST_F(Program, HeadlessScreenshotOfTheFirstSceneFromSettings) {
     write("settings.json", R"({"firstScene": "Square"})");
     fs::path shot = dir / "shot.png";

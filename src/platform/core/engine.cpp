@@ -70,6 +70,8 @@ void Engine::performSceneLoad() {
         loadSceneNow(name);
     } catch (const std::exception& failure) {
         log::error("{}", failure.what());
+        lastLoadFailure_ = failure.what();
+        ++loadFailures_;
     }
 }
 

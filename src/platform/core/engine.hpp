@@ -96,6 +96,10 @@ public:
     void loadSceneNow(const std::string& name);
     const std::string& sceneName() const { return sceneName_; }
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    // The message of the last scene load asked for during a frame that failed (the running scene
+    // stayed), or empty; `sceneLoadFailures` counts them.
+    const std::string& lastSceneLoadFailure() const { return lastLoadFailure_; }
+    int sceneLoadFailures() const { return loadFailures_; }
 
     // Objects ---------------------------------------------------------------------------
     // A new live object at the root of the current scene (or under `parent`).
@@ -193,6 +197,8 @@ private:
     SceneSource* sceneSource_ = nullptr;
     std::string sceneName_;
     std::string pendingScene_;
+    std::string lastLoadFailure_;
+    int loadFailures_ = 0;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<GameObject>> kept_;
     std::vector<Behaviour*> behaviours_;  // live, in creation order; nulls removed lazily
