@@ -117,8 +117,17 @@ RenderSystem::RenderSystem(Engine& engine, RenderOptions options) : engine_(engi
         if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw RenderError(std::string("no display: ") + SDL_GetError());
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   options_.width, options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        // The first window keeps its shape but fits inside the desktop (a laptop, a scaled desktop).
+        int w = options_.width, h = options_.height;
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            float k = std::min({1.0f, 0.9f * static_cast<float>(usable.w) / static_cast<float>(w),
+                                0.9f * static_cast<float>(usable.h) / static_cast<float>(h)});
+            w = std::max(16, static_cast<int>(std::lround(static_cast<float>(w) * k)));
+            h = std::max(16, static_cast<int>(std::lround(static_cast<float>(h) * k)));
+        }
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) throw RenderError(std::string("no window: ") + SDL_GetError());
         Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
         if (options_.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
