@@ -79,6 +79,20 @@ TEST(AdNetwork, UnderTheEngineDeliveriesLandByFrameTimeNotByTheWallClock) {
     }
     // The frame that reached the due time has had it delivered before going on.
     EXPECT_TRUE(loaded);
+
+    // A load asked for before the engine took the clock keeps what remained of its delay, though
+    // the engine's clock is a second ahead of the network's.
+    vel::Engine engine;
+    engine.runFrames(60);
+    auto network = std::make_unique<LocalAdNetwork>(options);
+    std::atomic<bool> early{false};
+    network->loadInterstitial("unit", {}, [&](auto ad, auto) { early = ad != nullptr; });
+    engine.addSystem(std::make_unique<vel::ads::AdNetworkSystem>(engine, std::move(network)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    for (int frame = 0; frame < 12; ++frame) engine.step(1.0 / 60.0);  // 0.2 s
+    EXPECT_FALSE(early);
+    for (int frame = 0; frame < 6; ++frame) engine.step(1.0 / 60.0);  // 0.3 s
+    EXPECT_TRUE(early);
 }
 
 TEST(AdNetwork, FillAndErrorRatesDecideTheOutcome) {

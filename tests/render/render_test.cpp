@@ -265,6 +265,13 @@ TEST_P(Preload, ASceneLoadRasterisesWhatItsObjectsNameOnlyInAWindow) {
     EXPECT_EQ(renderer->scenePictures().size(), 4u);
     renderer->sceneLoaded();
     EXPECT_EQ(renderer->pictures().textureCount(), windowed ? 2u : 0u);
+    if (!windowed) return;
+    // Resized before its first frame: the pictures come back at the new scale, all of them.
+    float before = renderer->pictures().pixelScale();
+    SDL_SetWindowSize(renderer->window(), width * 2, height * 2);
+    renderer->draw(true);
+    EXPECT_NE(renderer->pictures().pixelScale(), before);
+    EXPECT_EQ(renderer->pictures().textureCount(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, Preload, ::testing::Bool(),

@@ -396,6 +396,8 @@ TEST_F(SceneLoaderTest, RejectsBrokenFilesWithOneLine) {
         {kit(R"("calls": ["OpenLevel"])"),
          R"x(t.json: A: field Kit.calls[0]: expected call {"target": <object>, "operation": "Name"}, got string "OpenLevel")x"},
         {kit(R"("calls": [{"target": {"ref": "B"}}])"), R"(t.json: A: field Kit.calls[0]: a call needs an "operation")"},
+        {kit(R"("calls": [{"operation": "OpenLevel"}])"),
+         R"(t.json: A: field Kit.calls[0]: a call needs a "target" (an object, or null))"},
         {kit(R"("calls": [{"operation": "X", "args": "1"}])"),
          R"(t.json: A: field Kit.calls[0]: a call has no key "args" (target, operation, component, argument))"},
         {kit(R"("calls": [{"operation": 3}])"),

@@ -102,6 +102,7 @@ struct LocalAdNetwork::Core {
     Clock::time_point started = Clock::now();
     bool paced = false;
     double pacedNow = 0;
+    bool overran = false;  // a delivery outlasted advanceClock's wait; frames stop waiting for it
     std::thread worker;
 
     LocalAdNetworkOptions options;
@@ -170,6 +171,7 @@ struct LocalAdNetwork::Core {
             task = nullptr;  // what it captured goes here, off the lock
             lock.lock();
             busy = false;
+            overran = false;
             idle.notify_all();
         }
     }
@@ -642,9 +644,13 @@ void LocalAdNetwork::advanceClock(double seconds) {
     }
     core_->pacedNow = std::max(core_->pacedNow, seconds);
     core_->wake.notify_all();
-    // A delivery that never ends must not hang the game: after a while the frame goes on.
-    if (!core_->idle.wait_for(lock, std::chrono::seconds(2), [&] { return core_->stopping || core_->quietLocked(); }))
-        log::warn("ad network: deliveries due at {:.3f} s are still running; the frame goes on", seconds);
+    // A delivery that never ends must not hang the game: after a while the frame goes on, and
+    // later frames do not wait for it again until it has ended.
+    if (core_->overran) return;
+    if (!core_->idle.wait_for(lock, std::chrono::seconds(2), [&] { return core_->stopping || core_->quietLocked(); })) {
+        core_->overran = true;
+        log::warn("ad network: a delivery due by {:.3f} s is still running; frames go on without it", seconds);
+    }
 }
 
 // Drawing ------------------------------------------------------------------------------------

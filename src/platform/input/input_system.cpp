@@ -88,6 +88,7 @@ void InputSystem::pointerPhase() {
 }
 
 void InputSystem::sceneUnloading() {
+    queue_.clear();  // a tap still waiting was meant for the old scene
     releaseUi();
     pressedObject_.reset(nullptr);
     lastPressedUi_.reset(nullptr);

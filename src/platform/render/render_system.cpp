@@ -198,19 +198,25 @@ void RenderSystem::refreshOutput() {
     outputW_ = std::max(w, 1);
     outputH_ = std::max(h, 1);
     viewport_ = fitDesign(outputW_, outputH_);
-    if (options_.headless || !window_ || framesDrawn_ == 0) {
+    auto rescale = [this] {
+        float before = pictures_->pixelScale();
         pictures_->setPixelScale(viewport_.scale);
-    } else if (viewport_.scale != pictures_->pixelScale()) {
+        // Windowed, what the cache dropped is rasterised again at once, several at a time.
+        if (!options_.headless && pictures_->pixelScale() != before) pictures_->preload(scenePictures());
+        pendingScale_ = 0;
+    };
+    if (options_.headless || !window_ || framesDrawn_ == 0) {
+        rescale();
+    } else if (viewport_.scale == pictures_->pixelScale()) {
+        pendingScale_ = 0;  // back to the size the pictures have
+    } else {
         constexpr std::uint64_t kSettleMs = 250;
         std::uint64_t now = SDL_GetTicks64();
         if (viewport_.scale != pendingScale_) {
             pendingScale_ = viewport_.scale;
             pendingSince_ = now;
         } else if (now - pendingSince_ >= kSettleMs) {
-            float before = pictures_->pixelScale();
-            pictures_->setPixelScale(viewport_.scale);
-            if (pictures_->pixelScale() != before) pictures_->preload(scenePictures());
-            pendingScale_ = 0;
+            rescale();
         }
     }
     Viewport wv = windowViewport();
@@ -233,6 +239,7 @@ std::vector<Picture> RenderSystem::scenePictures() const {
     std::vector<Picture> out;
     std::vector<const GameObject*> stack;
     for (const auto& root : engine_.roots()) stack.push_back(root.get());
+    for (const auto& root : engine_.keptRoots()) stack.push_back(root.get());
     while (!stack.empty()) {
         const GameObject* object = stack.back();
         stack.pop_back();
@@ -881,7 +888,7 @@ void RenderSystem::drawText(const Text& text) {
 }
 
 void RenderSystem::drawUiObject(GameObject& object, const SDL_Rect& design) {
-    if (!object.activeSelf()) return;
+    if (!object.activeSelf() || object.destroyPending()) return;
     bool clipped = false;
     for (const auto& component : object.components()) {
         if (!component->enabled()) continue;

@@ -170,6 +170,7 @@ void bindCall(const FieldType&, void* field, const json& value, BindContext& ctx
         if (!item.is_string()) ctx.fail("the call's " + key + " must be a string, got " + describeValue(item));
         *text = item.get<std::string>();
     }
+    if (!value.contains("target")) ctx.fail("a call needs a \"target\" (an object, or null)");
     if (call.operation.empty()) ctx.fail("a call needs an \"operation\"");
     *static_cast<Call*>(field) = std::move(call);
 }
