@@ -34,14 +34,14 @@ float chunkSeconds(const Mix_Chunk* chunk) {
 
 // Length of a WAV file without a mixer (SDL core reads WAV on its own).
 float wavSeconds(const std::filesystem::path& file) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length)) return -1;
+    if (!SDL_LoadWAV(file.string().c_str(), &wav, &buffer, &length)) return -1;
     SDL_FreeWAV(buffer);
-    int bytesPerFrame = static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (bytesPerFrame <= 0 || spec.freq <= 0) return 0;
-    return static_cast<float>(length) / static_cast<float>(bytesPerFrame * spec.freq);
+    int bytesPerFrame = static_cast<int>(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
+    if (bytesPerFrame <= 0 || wav.freq <= 0) return 0;
+    return static_cast<float>(length) / static_cast<float>(bytesPerFrame * wav.freq);
 }
 
 }  // namespace

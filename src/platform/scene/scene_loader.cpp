@@ -250,48 +250,48 @@ private:
         return parent.path() + "/children[" + std::to_string(index) + "]";
     }
 
-    // An object (or a prefab instance) from `spec`, under `parent`. `where` names it in messages
+    // An object (or a prefab instance) from `node`, under `parent`. `where` names it in messages
     // until it has a name; `name` replaces the written name (prefab instances).
-    GameObject& buildObject(const json& spec, GameObject* parent, Source source, const std::string& where,
+    GameObject& buildObject(const json& node, GameObject* parent, Source source, const std::string& where,
                             const std::string* name) {
         const std::string& file = *source.file;
-        if (!spec.is_object()) fail(file, where, "expected an object, got " + describeValue(spec));
-        if (spec.contains("prefab")) return buildInstance(spec, parent, source, where, name);
+        if (!node.is_object()) fail(file, where, "expected an object, got " + describeValue(node));
+        if (node.contains("prefab")) return buildInstance(node, parent, source, where, name);
         if (!name) {
-            if (!spec.contains("name")) fail(file, where, "object without \"name\"");
-            const json& written = spec["name"];
+            if (!node.contains("name")) fail(file, where, "object without \"name\"");
+            const json& written = node["name"];
             if (!written.is_string())
                 fail(file, where, "\"name\": expected a string, got " + describeValue(written));
             name = &written.get_ref<const std::string&>();
         }
         GameObject& object = makeObject(*name, parent);
-        checkKeys(spec, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"},
+        checkKeys(node, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"},
                   file, object.path(), "an object");
         // Inside a prefab file the file's root object is the base of "./" references.
         if (isPrefabRoot_) {
             source.base = &object;
             isPrefabRoot_ = false;
         }
-        applyObjectKeys(object, spec, file);
-        addComponents(object, spec, source);
-        addChildren(object, spec, source);
+        applyObjectKeys(object, node, file);
+        addComponents(object, node, source);
+        addChildren(object, node, source);
         return object;
     }
 
-    GameObject& buildInstance(const json& spec, GameObject* parent, const Source& source,
+    GameObject& buildInstance(const json& node, GameObject* parent, const Source& source,
                               const std::string& where, const std::string* name) {
         const std::string& file = *source.file;
-        const json& prefabName = spec["prefab"];
+        const json& prefabName = node["prefab"];
         if (!prefabName.is_string() || !SceneLoader::validName(prefabName.get_ref<const std::string&>()))
             fail(file, where, "\"prefab\": expected a prefab name, got " + describeValue(prefabName));
         const auto& prefab = prefabName.get_ref<const std::string&>();
-        if (!name && spec.contains("name")) {
-            if (!spec["name"].is_string())
-                fail(file, where, "\"name\": expected a string, got " + describeValue(spec["name"]));
-            name = &spec["name"].get_ref<const std::string&>();
+        if (!name && node.contains("name")) {
+            if (!node["name"].is_string())
+                fail(file, where, "\"name\": expected a string, got " + describeValue(node["name"]));
+            name = &node["name"].get_ref<const std::string&>();
         }
         std::string whereNamed = name ? (parent ? parent->path() + "/" : std::string()) + *name : where;
-        checkKeys(spec,
+        checkKeys(node,
                   {"prefab", "name", "tag", "active", "position", "rotation", "scale", "components",
                    "children", "overrides"},
                   file, whereNamed, "a prefab instance");
@@ -317,10 +317,10 @@ private:
 
         // Everything written in the instance entry belongs to this instance.
         Source own{source.file, &root};
-        applyObjectKeys(root, spec, file);
-        addComponents(root, spec, own);
-        addChildren(root, spec, own);
-        if (spec.contains("overrides")) applyOverrides(root, spec["overrides"], own, prefab);
+        applyObjectKeys(root, node, file);
+        addComponents(root, node, own);
+        addChildren(root, node, own);
+        if (node.contains("overrides")) applyOverrides(root, node["overrides"], own, prefab);
         return root;
     }
 
@@ -367,26 +367,26 @@ private:
         }
     }
 
-    static void applyObjectKeys(GameObject& object, const json& spec, const std::string& file) {
+    static void applyObjectKeys(GameObject& object, const json& node, const std::string& file) {
         auto where = [&] { return object.path(); };
-        if (auto it = spec.find("tag"); it != spec.end()) {
+        if (auto it = node.find("tag"); it != node.end()) {
             if (!it->is_string())
                 fail(file, where(), "\"tag\": expected a string, got " + describeValue(*it));
             object.setTag(it->get<std::string>());
         }
-        if (auto it = spec.find("active"); it != spec.end()) {
+        if (auto it = node.find("active"); it != node.end()) {
             if (!it->is_boolean())
                 fail(file, where(), "\"active\": expected true or false, got " + describeValue(*it));
             object.setActive(it->get<bool>());
         }
         Transform& t = object.transform();
-        if (auto it = spec.find("position"); it != spec.end()) {
+        if (auto it = node.find("position"); it != node.end()) {
             auto v = vectorOf(*it, 0.0f);
             if (!v)
                 fail(file, where(), "\"position\": expected [x, y] or [x, y, z], got " + describeValue(*it));
             t.setLocalPosition(*v);
         }
-        if (auto it = spec.find("rotation"); it != spec.end()) {
+        if (auto it = node.find("rotation"); it != node.end()) {
             if (it->is_number()) {
                 t.setLocalEuler({0, 0, it->get<float>()});
             } else {
@@ -397,7 +397,7 @@ private:
                 t.setLocalEuler(*v);
             }
         }
-        if (auto it = spec.find("scale"); it != spec.end()) {
+        if (auto it = node.find("scale"); it != node.end()) {
             if (it->is_number()) {
                 float s = it->get<float>();
                 t.setLocalScale({s, s, 1});
@@ -421,9 +421,9 @@ private:
         component.setEnabled(it->get<bool>());
     }
 
-    void addComponents(GameObject& object, const json& spec, const Source& source) {
-        auto it = spec.find("components");
-        if (it == spec.end()) return;
+    void addComponents(GameObject& object, const json& node, const Source& source) {
+        auto it = node.find("components");
+        if (it == node.end()) return;
         const std::string& file = *source.file;
         if (!it->is_array())
             fail(file, object.path(), "\"components\": expected an array, got " + describeValue(*it));
@@ -447,9 +447,9 @@ private:
         }
     }
 
-    void addChildren(GameObject& object, const json& spec, const Source& source) {
-        auto it = spec.find("children");
-        if (it == spec.end()) return;
+    void addChildren(GameObject& object, const json& node, const Source& source) {
+        auto it = node.find("children");
+        if (it == node.end()) return;
         if (!it->is_array())
             fail(*source.file, object.path(), "\"children\": expected an array, got " + describeValue(*it));
         for (std::size_t i = 0; i < it->size(); ++i)
