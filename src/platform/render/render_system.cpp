@@ -21,6 +21,21 @@ struct RenderSystem::Quad {
     SDL_Rect visible{};
     std::uint64_t serial = 0;
     SDL_Vertex v[4];
+
+    // The picture drawn, and the corners (top left first, in output pixels) with their texture
+    // coordinates, all in one colour.
+    void set(const PictureCache::Entry& entry, const Vec2 (&at)[4], const float (&us)[4], const float (&vs)[4],
+             SDL_Color color) {
+        texture = entry.texture;
+        pixels = entry.pixels.get();
+        visible = entry.visible;
+        serial = entry.serial;
+        for (int i = 0; i < 4; ++i) {
+            v[i].position = {at[i].x, at[i].y};
+            v[i].color = color;
+            v[i].tex_coord = {us[i], vs[i]};
+        }
+    }
 };
 
 struct RenderSystem::Item {
@@ -411,18 +426,11 @@ bool RenderSystem::quadFor(const Picture& picture, const Affine2& world, bool fl
     if (!entry) return false;
     float hw = entry->size.x / (2 * kPixelsPerUnit), hh = entry->size.y / (2 * kPixelsPerUnit);
     const Vec2 corners[4] = {{-hw, hh}, {hw, hh}, {hw, -hh}, {-hw, -hh}};
-    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
-    SDL_Color color = toSdl(tint);
-    out.texture = entry->texture;
-    out.pixels = entry->pixels.get();
-    out.visible = entry->visible;
-    out.serial = entry->serial;
-    for (int i = 0; i < 4; ++i) {
-        Vec2 p = worldToOutput(world.apply(corners[i]));
-        out.v[i].position = {p.x, p.y};
-        out.v[i].color = color;
-        out.v[i].tex_coord = {flipX ? 1 - us[i] : us[i], flipY ? 1 - vs[i] : vs[i]};
-    }
+    const float u0 = flipX ? 1.0f : 0.0f, v0 = flipY ? 1.0f : 0.0f;
+    const float us[4] = {u0, 1 - u0, 1 - u0, u0}, vs[4] = {v0, v0, 1 - v0, 1 - v0};
+    Vec2 at[4];
+    for (int i = 0; i < 4; ++i) at[i] = worldToOutput(world.apply(corners[i]));
+    out.set(*entry, at, us, vs, toSdl(tint));
     return true;
 }
 
@@ -845,17 +853,9 @@ bool RenderSystem::rectQuad(const Picture& picture, const WorldRect& rect, Color
     Vec2 centre = rect.center();
     const Vec2 order[4] = {c[3], c[2], c[1], c[0]};
     const float us[4] = {0, uEnd, uEnd, 0}, vs[4] = {0, 0, 1, 1};
-    SDL_Color color = toSdl(tint);
-    out.texture = entry->texture;
-    out.pixels = entry->pixels.get();
-    out.visible = entry->visible;
-    out.serial = entry->serial;
-    for (int i = 0; i < 4; ++i) {
-        Vec2 p = worldToOutput(centre + (order[i] - centre) * scale);
-        out.v[i].position = {p.x, p.y};
-        out.v[i].color = color;
-        out.v[i].tex_coord = {us[i], vs[i]};
-    }
+    Vec2 at[4];
+    for (int i = 0; i < 4; ++i) at[i] = worldToOutput(centre + (order[i] - centre) * scale);
+    out.set(*entry, at, us, vs, toSdl(tint));
     return true;
 }
 
