@@ -74,30 +74,32 @@ void level3DragTool::onPointerUp() {
     isDone = true;
 }
 
-void level3DragTool::onContactBegin(vel::Collider& other) {
+namespace {
+
+// The contact rows of one kind (begins or stays) that match `self` and the other object: each
+// hides the hand, then runs.
+void applyContactRows(vel::GameObject& self, vel::Collider& other,
+                      std::vector<velvetina::ContactRow> velvetina::ToolRows::*kind) {
     level3* level = level3::Instance();
     if (!level) return;
     vel::GameObject& target = other.gameObject();
-    ToolRowRegistry::global().forEachBegin([&](const velvetina::ContactRow& row) {
-        if (row.self.matches(gameObject()) && row.other.matches(target)) {
+    ToolRowRegistry::global().forEachRow(kind, [&](const velvetina::ContactRow& row) {
+        if (row.self.matches(self) && row.other.matches(target)) {
             level->hideHand();
-            row.call(*level, gameObject(), target);
+            row.call(*level, self, target);
         }
         return true;
     });
 }
 
+}  // namespace
+
+void level3DragTool::onContactBegin(vel::Collider& other) {
+    applyContactRows(gameObject(), other, &velvetina::ToolRows::begins);
+}
+
 void level3DragTool::onContactStay(vel::Collider& other) {
-    level3* level = level3::Instance();
-    if (!level) return;
-    vel::GameObject& target = other.gameObject();
-    ToolRowRegistry::global().forEachStay([&](const velvetina::ContactRow& row) {
-        if (row.self.matches(gameObject()) && row.other.matches(target)) {
-            level->hideHand();
-            row.call(*level, gameObject(), target);
-        }
-        return true;
-    });
+    applyContactRows(gameObject(), other, &velvetina::ToolRows::stays);
 }
 
 namespace velvetina {

@@ -146,37 +146,24 @@ public:
     void remove(const ToolRows& rows);
     const std::vector<const ToolRows*>& tables() const { return tables_; }
 
-    // Visits every row of one kind in order; stops early when `visit` returns false.
-    template <typename F>
-    void forEachPickup(F&& visit) const {
+    // Visits every row of one kind (a ToolRows member) in order; stops early when `visit`
+    // returns false.
+    template <typename Row, typename F>
+    void forEachRow(std::vector<Row> ToolRows::*kind, F&& visit) const {
         for (auto* t : tables_)
-            for (auto& r : t->pickups)
+            for (auto& r : t->*kind)
                 if (!visit(r)) return;
     }
     template <typename F>
-    void forEachRelease(F&& visit) const {
-        for (auto* t : tables_)
-            for (auto& r : t->releases)
-                if (!visit(r)) return;
-    }
+    void forEachPickup(F&& visit) const { forEachRow(&ToolRows::pickups, visit); }
     template <typename F>
-    void forEachBegin(F&& visit) const {
-        for (auto* t : tables_)
-            for (auto& r : t->begins)
-                if (!visit(r)) return;
-    }
+    void forEachRelease(F&& visit) const { forEachRow(&ToolRows::releases, visit); }
     template <typename F>
-    void forEachStay(F&& visit) const {
-        for (auto* t : tables_)
-            for (auto& r : t->stays)
-                if (!visit(r)) return;
-    }
+    void forEachBegin(F&& visit) const { forEachRow(&ToolRows::begins, visit); }
     template <typename F>
-    void forEachButton(F&& visit) const {
-        for (auto* t : tables_)
-            for (auto& r : t->buttons)
-                if (!visit(r)) return;
-    }
+    void forEachStay(F&& visit) const { forEachRow(&ToolRows::stays, visit); }
+    template <typename F>
+    void forEachButton(F&& visit) const { forEachRow(&ToolRows::buttons, visit); }
 
 private:
     std::vector<const ToolRows*> tables_;
