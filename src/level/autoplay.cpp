@@ -7,6 +7,7 @@
 #include "platform/physics/collider.hpp"
 #include "platform/system/log.hpp"
 #include "platform/ui/widgets.hpp"
+#include "shell/menu_autoplay.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -303,15 +304,15 @@ void LevelAutoplay::chooseAction(vel::Engine& engine) {
     }
     // A button of the first button row not used since the game state last changed.
     vel::GameObject* buttonPick = nullptr;
+    const std::vector<vel::Button*> pressable = pressableButtons(engine);
     ToolRowRegistry::global().forEachButton([&](const ButtonRow& row) {
         if (std::find(pressedRows_.begin(), pressedRows_.end(), row.operation) != pressedRows_.end()) return true;
-        forEachDeep(engine, [&](vel::GameObject& o) {
-            if (buttonPick || !o.activeInHierarchy()) return;
-            auto* b = o.getComponent<vel::Button>();
-            if (b && b->enabled() && b->interactable && b->onClickOperation == row.operation) buttonPick = &o;
-        });
-        if (buttonPick) pressedRows_.push_back(row.operation);
-        return buttonPick == nullptr;
+        auto bound = std::find_if(pressable.begin(), pressable.end(),
+                                  [&](const vel::Button* b) { return b->onClickOperation == row.operation; });
+        if (bound == pressable.end()) return true;
+        buttonPick = &(*bound)->gameObject();
+        pressedRows_.push_back(row.operation);
+        return false;
     });
     if (buttonPick) {
         report_.press(buttonPick->name());

@@ -12,14 +12,18 @@ constexpr int kAfterLevelPressFrames = 12;  // well inside the level choice's ow
 
 }  // namespace
 
-std::vector<vel::Button*> boundButtons(vel::Engine& engine, std::string_view operation) {
+std::vector<vel::Button*> pressableButtons(vel::Engine& engine) {
     std::vector<vel::Button*> found;
     engine.forEachObject([&](vel::GameObject& o) {
         if (!o.activeInHierarchy()) return;
-        if (auto* b = o.getComponent<vel::Button>();
-            b && b->enabled() && b->interactable && b->onClickOperation == operation)
-            found.push_back(b);
+        if (auto* b = o.getComponent<vel::Button>(); b && b->enabled() && b->interactable) found.push_back(b);
     });
+    return found;
+}
+
+std::vector<vel::Button*> boundButtons(vel::Engine& engine, std::string_view operation) {
+    std::vector<vel::Button*> found = pressableButtons(engine);
+    std::erase_if(found, [&](const vel::Button* b) { return b->onClickOperation != operation; });
     return found;
 }
 

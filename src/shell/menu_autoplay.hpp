@@ -19,7 +19,9 @@ namespace velvetina {
 bool isMenuScene(std::string_view sceneName);
 // Level scenes: "level" followed by a number.
 bool isLevelScene(std::string_view sceneName);
-// Active, enabled, interactable buttons bound to `operation`, each once, in scene order.
+// Active, enabled, interactable buttons, each once, in scene order.
+std::vector<vel::Button*> pressableButtons(vel::Engine& engine);
+// The pressable buttons bound to `operation`, in scene order.
 std::vector<vel::Button*> boundButtons(vel::Engine& engine, std::string_view operation);
 
 class MenuAutoplay : public vel::app::Autoplay {
