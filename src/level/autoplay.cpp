@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 namespace velvetina {
@@ -23,11 +22,6 @@ constexpr int kStartSettleFrames = 10;  // the scene starts before the player lo
 constexpr double kHumanPause = 0.5;     // game seconds of calm before a UI button is pressed
 constexpr double kCalmPatience = 6.0;   // game seconds a button waits for calm before it is pressed anyway
 constexpr float kStill = 1e-4f;         // world units (or degrees) a tool may drift and count as still
-
-// Every object once, parents before children.
-void forEachDeep(vel::Engine& engine, const std::function<void(vel::GameObject&)>& visit) {
-    engine.forEachObject(visit);
-}
 
 bool colliderOn(const vel::GameObject& o) {
     if (!o.activeInHierarchy()) return false;
@@ -96,7 +90,7 @@ std::vector<Candidate> targetsFor(vel::Engine& engine, vel::GameObject& tool, ve
         return true;
     });
     std::vector<Candidate> out;
-    forEachDeep(engine, [&](vel::GameObject& o) {
+    engine.forEachObject([&](vel::GameObject& o) {
         if (isWithin(o, tool) || !colliderOn(o)) return;
         for (auto* r : stays)
             if (r->other.matches(o)) return out.push_back({&o, true});
@@ -128,19 +122,21 @@ void LevelAutoplay::giveUp(std::string why) {
     reason_ = std::move(why);
 }
 
-std::string LevelAutoplay::progressKey(vel::Engine& engine) const {
+std::string LevelAutoplay::progressKey(vel::Engine& engine, std::vector<vel::GameObject*>* tools) const {
     std::string key = engine.sceneName();
     if (level3* level = level3::Instance()) {
         key += ' ' + std::to_string(level->fillValue) + ' ' + std::to_string(level->MaskCounter) + ' ' +
                std::to_string(level->photosTaken);
         if (auto* meter = level->statusSlider.get()) key += ' ' + std::to_string(meter->value);
     }
-    forEachDeep(engine, [&](vel::GameObject& o) {
+    if (tools) tools->clear();
+    engine.forEachObject([&](vel::GameObject& o) {
         if (auto* drag = o.getComponent<level3DragTool>()) {
             key += '|';
             key += o.name();
             key += drag->isStop ? 's' : '-';
             key += boxOn(o) ? 'c' : '-';
+            if (tools && o.activeInHierarchy() && !isToolSensor(o)) tools->push_back(&o);
         } else if (o.getComponent<vel::Button>()) {
             key += o.activeInHierarchy() ? 'B' : 'b';
         }
@@ -152,22 +148,21 @@ void LevelAutoplay::watchCalm(vel::Engine& engine, const vel::InputSystem& input
     std::vector<ToolPose> poses;
     std::string restless;
     if (input.pressedObject()) restless = input.pressedObject()->name() + " (held)";
-    forEachDeep(engine, [&](vel::GameObject& o) {
-        auto* drag = o.getComponent<level3DragTool>();
-        if (!drag || !o.activeInHierarchy() || isToolSensor(o)) return;
+    for (vel::GameObject* tool : tools_) {
+        vel::GameObject& o = *tool;
         vel::Vec3 at = o.transform().position();
         float turn = o.transform().rotation();
         poses.push_back({&o, at, turn});
-        if (!restless.empty()) return;
-        if (drag->isDone) {
+        if (!restless.empty()) continue;
+        if (o.require<level3DragTool>().isDone) {
             restless = o.name() + " (gliding home)";
-            return;
+            continue;
         }
         auto was = std::find_if(poses_.begin(), poses_.end(), [&](const ToolPose& p) { return p.object == &o; });
         if (was != poses_.end() && ((was->at - at).length() > kStill || std::abs(was->turn - turn) > kStill)) {
             restless = o.name() + " (moving)";
         }
-    });
+    }
     poses_ = std::move(poses);
     double now = engine.time().time;
     if (!restless.empty()) {
@@ -195,7 +190,7 @@ void LevelAutoplay::beforeFrame(vel::Engine& engine) {
         succeeded_ = true;
         return;
     }
-    std::string key = progressKey(engine);
+    std::string key = progressKey(engine, &tools_);
     double now = engine.time().time;
     if (key != lastProgress_) {
         lastProgress_ = std::move(key);
@@ -390,7 +385,7 @@ void LevelAutoplay::work(vel::Engine& engine) {
 
 std::unique_ptr<vel::app::Autoplay> makeLevelAutoplayer(vel::Engine& engine, vel::app::AutoplayReport& report) {
     bool hasController = false;
-    forEachDeep(engine, [&](vel::GameObject& o) { hasController = hasController || o.getComponent<level3>(); });
+    engine.forEachObject([&](vel::GameObject& o) { hasController = hasController || o.getComponent<level3>(); });
     if (!hasController) return nullptr;
     return std::make_unique<LevelAutoplay>(report);
 }

@@ -48,10 +48,13 @@ private:
     void finishTool(const char* why = nullptr);
     bool toolUsable() const;
     // Follows the tools from frame to frame: the scene is calm while no tool is held, gliding
-    // or moving (a home tween, a tray carrying it).
+    // or moving (a home tween, a tray carrying it). Reads the tools this frame's progressKey
+    // collected.
     void watchCalm(vel::Engine& engine, const vel::InputSystem& input);
     bool calmFor(double now, double seconds) const;
-    std::string progressKey(vel::Engine& engine) const;
+    // What progress means: the level's numbers and every tool's offer. With `tools`, the same
+    // walk also collects the active tools that are not sensors, in scene order.
+    std::string progressKey(vel::Engine& engine, std::vector<vel::GameObject*>* tools = nullptr) const;
     void giveUp(std::string why);
 
     vel::app::AutoplayReport& report_;
@@ -80,6 +83,7 @@ private:
         float turn;
     };
     std::vector<ToolPose> poses_;
+    std::vector<vel::GameObject*> tools_;  // this frame's active tools, from progressKey
     double calmSince_ = -1;    // game time since when nothing has moved; -1 while something moves
     double waitingSince_ = -1; // game time a UI button started waiting for calm
     bool patienceLogged_ = false;
