@@ -39,4 +39,13 @@ inline void setOpacity(level3& level, vel::GameObject& object, float alpha) {
 // Slides a tray to local (x, 0, 0) the way every tray move of the level goes.
 void slideTray(vel::GameObject& tray, float x, float time = 1.8f);
 
+// The end of a patch tool's step (soap, shampoo, mask brush): tool and sensor retired, the tool
+// slowly home, the meter reset, the burst and chime; `workingSound` and the bubbles stop and
+// the rays go away.
+void finishPatchTool(level3& level, vel::GameObject& tool, vel::GameObject& sensor, vel::SoundSource* workingSound);
+
+// The end of a rub tool's step (toothbrush, towel, dryer): the rubbed target's collider off, the
+// tool retired, back to scale 1 and quickly home, the meter reset.
+void finishRubTool(level3& level, vel::GameObject& tool, vel::GameObject& target);
+
 }  // namespace velvetina::spa

@@ -38,13 +38,9 @@ void level3::brushTRubbing() {
     setOpacity(*this, pasteOnBrush, 1.0f - statusSlider->value);
     if (!complete) return;
 
-    setBoxCollider(*teeth, false);
-    retireTool(*brushT);
-    brushT->transform().setLocalScale({1, 1, 1});
-    sendHome(*brushT, kHomeQuick.ease, kHomeQuick.time);
+    finishRubTool(*this, *brushT, *teeth);
     teeth->setActive(false);
     setOpacity(*this, pasteOnBrush, 0.0f);
-    resetAndHideMeter();
     brushT->require<vel::SpriteRenderer>().setSprite(brushT1);
     completionFeedback(false, teetRubSound.get(), bubblesTeeth.get());
     hideRays(kRaysBelow);

@@ -33,14 +33,10 @@ void level3::towelRub() {
     setOpacity(*this, *waterDrops, 1.0f - statusSlider->value);
     if (!complete) return;
 
-    setBoxCollider(*headCollider, false);
-    retireTool(*towel);
+    finishRubTool(*this, *towel, *headCollider);
     setOpacity(*this, *waterDrops, 0.0f);
     towel->require<vel::SpriteRenderer>().visible = true;
     towel->child(0).require<vel::SpriteRenderer>().visible = false;
-    towel->transform().setLocalScale({1, 1, 1});
-    sendHome(*towel, kHomeQuick.ease, kHomeQuick.time);
-    resetAndHideMeter();
     completionFeedback(true, rubSound.get());
     eyeBlink2->setActive(false);
     hideRays(kRaysAway);
@@ -75,12 +71,8 @@ void level3::maskApply(vel::GameObject& collision) {
     if (!complete) return;
 
     forEachPatch(*foam2, [](vel::GameObject& patch) { patch.child(0).setActive(true); });
-    retireTool(*brushM, &brushM->child(0));
-    sendHome(*brushM, kHomeSlow.ease, kHomeSlow.time);
+    finishPatchTool(*this, *brushM, brushM->child(0), rubSound.get());
     brushM->transform().setLocalRotation(46.0f);
-    resetAndHideMeter();
-    completionFeedback(false, rubSound.get(), bubbles.get());
-    hideRays(kRaysAway);
     // The rinse that follows works on the mask patches.
     foam = foam2;
     startSequence(showerCome2(), "showerCome2");
@@ -106,11 +98,7 @@ void level3::dryerRub() {
     setOpacity(*this, *waterDrops, 1.0f - statusSlider->value);
     if (!complete) return;
 
-    setBoxCollider(*headCollider, false);
-    retireTool(*dryer);
-    dryer->transform().setLocalScale({1, 1, 1});
-    sendHome(*dryer, kHomeQuick.ease, kHomeQuick.time);
-    resetAndHideMeter();
+    finishRubTool(*this, *dryer, *headCollider);
     setOpacity(*this, *waterDrops, 0.0f);
     completionFeedback(true, dryerSound.get());
     if (hairLevel) hairDryer->setActive(false);

@@ -27,11 +27,7 @@ void level3::soapRub(vel::GameObject& collision) {
     showMeter();
     if (!patchFill(collision, *foam)) return;
 
-    retireTool(*soap, &soap->child(0));
-    sendHome(*soap, kHomeSlow.ease, kHomeSlow.time);
-    resetAndHideMeter();
-    completionFeedback(false, rubSound.get(), bubbles.get());
-    hideRays(kRaysAway);
+    finishPatchTool(*this, *soap, soap->child(0), rubSound.get());
     startSequence(showerCome2(), "showerCome2");
 }
 
@@ -48,12 +44,8 @@ void level3::shampooApply(vel::GameObject& collision) {
     showMeter();
     if (!patchFill(collision, *foam)) return;
 
-    retireTool(*shampoo, &shampoo->child(1));
-    sendHome(*shampoo, kHomeSlow.ease, kHomeSlow.time);
-    resetAndHideMeter();
-    completionFeedback(false, dropSound.get(), bubbles.get());
+    finishPatchTool(*this, *shampoo, shampoo->child(1), dropSound.get());
     pour.stop();
-    hideRays(kRaysAway);
     bottle.stop();
     startSequence(showerCome2(), "showerCome2");
 }
