@@ -77,20 +77,10 @@ void Engine::performSceneLoad() {
 
 void Engine::unloadScene() {
     // Kept objects' sequences survive; everything else ends with the scene.
-    for (auto& slot : sequences_) {
-        if (slot->stopped) continue;
-        GameObject* root = &slot->owner->gameObject();
-        while (root->parent()) root = root->parent();
-        if (!root->keptAcrossLoads()) slot->stopped = true;
-    }
+    for (auto& slot : sequences_)
+        if (!slot->stopped && !slot->owner->gameObject().root().keptAcrossLoads()) slot->stopped = true;
     while (!roots_.empty()) destroyNow(takeRoot(*roots_.back()));
-    destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
-                                       [this](GameObject* o) {
-                                           GameObject* r = o;
-                                           while (r->parent()) r = r->parent();
-                                           return !r->keptAcrossLoads();
-                                       }),
-                        destroyQueue_.end());
+    std::erase_if(destroyQueue_, [](GameObject* o) { return !o->root().keptAcrossLoads(); });
     std::erase_if(sequences_, [](const auto& slot) { return slot->stopped; });
 }
 

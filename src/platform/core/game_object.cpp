@@ -227,6 +227,12 @@ GameObject* GameObject::findInSubtree(std::string_view name) {
     return nullptr;
 }
 
+const GameObject& GameObject::root() const {
+    const GameObject* top = this;
+    while (top->parent_) top = top->parent_;
+    return *top;
+}
+
 std::string GameObject::path() const {
     return parent_ ? parent_->path() + "/" + name_ : name_;
 }

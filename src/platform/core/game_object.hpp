@@ -78,6 +78,8 @@ public:
     const Transform& transform() const { return transform_; }
 
     GameObject* parent() const { return parent_; }
+    // The top of this object's hierarchy (itself when it has no parent).
+    const GameObject& root() const;
     // Moves this object under `parent` (nullptr: to the root of its scene), last among its
     // children. With `keepWorld` the world position, rotation and scale stay as they were.
     void setParent(GameObject* parent, bool keepWorld = true);

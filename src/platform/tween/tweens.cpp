@@ -458,12 +458,7 @@ void TweenSystem::sceneUnloading() {
     for (auto& t : tweens_) {
         if (t->dead) continue;
         GameObject* o = t->target.get();
-        if (!o) {
-            t->dead = true;
-            continue;
-        }
-        while (o->parent()) o = o->parent();
-        if (!o->keptAcrossLoads()) t->dead = true;
+        if (!o || !o->root().keptAcrossLoads()) t->dead = true;
     }
     compact();
 }
