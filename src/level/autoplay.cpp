@@ -260,6 +260,7 @@ void LevelAutoplay::chooseAction(vel::Engine& engine) {
     if (pick) {
         waitingSince_ = -1;
         tool_.reset(pick);
+        toolKind_ = kind;
         visited_.clear();
         noTargetFrames_ = 0;
         report_.use(pick->name());
@@ -330,8 +331,7 @@ void LevelAutoplay::work(vel::Engine& engine) {
         return finishTool();
     }
     vel::GameObject& tool = *tool_;
-    auto kind = useOf(tool);
-    if (kind == PressKind::hold) {
+    if (toolKind_ == PressKind::hold) {
         script.hold(10);
         return;
     }

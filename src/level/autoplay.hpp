@@ -11,6 +11,7 @@
 // photo has been saved.
 
 #include "app/autoplay.hpp"
+#include "level/tool_rows.hpp"
 #include "platform/core/engine.hpp"
 
 #include <memory>
@@ -65,6 +66,7 @@ private:
 
     Phase phase_ = Phase::idle;
     vel::Ref<vel::GameObject> tool_;
+    PressKind toolKind_ = PressKind::drag;  // how tool_ is used, from its rows when it was picked
     vel::Ref<vel::GameObject> target_;
     std::vector<const vel::GameObject*> visited_;
     std::vector<std::string> pressedRows_;  // button rows used since the game state last changed
