@@ -197,15 +197,12 @@ int run(const ProgramOptions& given) {
         renderOptions.headless = true;
         renderer = &engine.addSystem(std::make_unique<RenderSystem>(engine, renderOptions));
     }
-    renderer->onViewportChanged([&input](Vec2 windowSize, const Viewport& v) {
+    auto followViewport = [&input](Vec2 windowSize, const Viewport& v) {
         input.setViewport(windowSize, ScreenRect{static_cast<float>(v.x), static_cast<float>(v.y),
                                                  static_cast<float>(v.w), static_cast<float>(v.h)});
-    });
-    {
-        Viewport v = renderer->windowViewport();
-        input.setViewport(renderer->windowSize(), ScreenRect{static_cast<float>(v.x), static_cast<float>(v.y),
-                                                             static_cast<float>(v.w), static_cast<float>(v.h)});
-    }
+    };
+    renderer->onViewportChanged(followViewport);
+    followViewport(renderer->windowSize(), renderer->windowViewport());
 
     installGame(engine);
     try {
