@@ -420,9 +420,8 @@ void RenderSystem::collect(GameObject& object) {
     for (const auto& child : object.children()) collect(*child);
 }
 
-bool RenderSystem::quadFor(const Picture& picture, const Affine2& world, bool flipX, bool flipY, Color tint,
-                           Quad& out, bool asMask, float cutoff) {
-    const PictureCache::Entry* entry = asMask ? pictures_->getMask(picture, cutoff) : pictures_->get(picture);
+bool RenderSystem::quadFor(const PictureCache::Entry* entry, const Affine2& world, bool flipX, bool flipY, Color tint,
+                           Quad& out) {
     if (!entry) return false;
     float hw = entry->size.x / (2 * kPixelsPerUnit), hh = entry->size.y / (2 * kPixelsPerUnit);
     const Vec2 corners[4] = {{-hw, hh}, {hw, hh}, {hw, -hh}, {-hw, -hh}};
@@ -432,6 +431,11 @@ bool RenderSystem::quadFor(const Picture& picture, const Affine2& world, bool fl
     for (int i = 0; i < 4; ++i) at[i] = worldToOutput(world.apply(corners[i]));
     out.set(*entry, at, us, vs, toSdl(tint));
     return true;
+}
+
+bool RenderSystem::maskQuad(const SpriteMask& mask, Quad& out) {
+    return quadFor(pictures_->getMask(mask.sprite, mask.alphaCutoff), mask.transform().localToWorld(), false, false,
+                   {}, out);
 }
 
 // Cuts the convex polygon `in` to the half plane where `inside` holds, interpolating along the
@@ -653,7 +657,8 @@ void RenderSystem::drawItem(const Item& item) {
 void RenderSystem::drawSprite(const SpriteRenderer& sprite) {
     if (sprite.color.a <= 0) return;
     Quad quad;
-    if (quadFor(sprite.sprite, sprite.transform().localToWorld(), sprite.flipX, sprite.flipY, sprite.color, quad))
+    if (quadFor(pictures_->get(sprite.sprite), sprite.transform().localToWorld(), sprite.flipX, sprite.flipY,
+                sprite.color, quad))
         submit(quad);
 }
 
@@ -667,14 +672,15 @@ void RenderSystem::drawParticles(const ParticleSystem& system) {
         if (p.color.a <= 0 || p.size <= 0) continue;
         float s = p.size * kPixelsPerUnit / entry->size.x;
         Quad quad;
-        if (quadFor(system.picture, Affine2::trs(p.position, p.rotation, {s, s}), false, false, p.color, quad))
+        if (quadFor(entry, Affine2::trs(p.position, p.rotation, {s, s}), false, false, p.color, quad))
             submit(quad);
     }
 }
 
 bool RenderSystem::spriteBounds(const SpriteRenderer& sprite, SDL_FRect& out) {
     Quad quad;
-    if (!quadFor(sprite.sprite, sprite.transform().localToWorld(), false, false, {}, quad)) return false;
+    if (!quadFor(pictures_->get(sprite.sprite), sprite.transform().localToWorld(), false, false, {}, quad))
+        return false;
     out = quadBounds(quad.v);
     return true;
 }
@@ -698,12 +704,15 @@ void RenderSystem::drawMasks(int group, const SDL_Rect& area) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderFillRect(renderer_, &area);
+    submitMasks(group);
+}
+
+void RenderSystem::submitMasks(int group) {
     auto it = masks_.find(group);
     if (it == masks_.end()) return;
     for (const SpriteMask* mask : it->second) {
         Quad quad;
-        if (quadFor(mask->sprite, mask->transform().localToWorld(), false, false, {}, quad, true, mask->alphaCutoff))
-            submit(quad);
+        if (maskQuad(*mask, quad)) submit(quad);
     }
 }
 
@@ -732,8 +741,7 @@ void RenderSystem::drawMaskedRun(std::size_t begin, std::size_t end) {
     if (inside) {
         for (const SpriteMask* mask : masks->second) {
             Quad quad;
-            if (quadFor(mask->sprite, mask->transform().localToWorld(), false, false, {}, quad, true, mask->alphaCutoff))
-                grow(maskArea, quadBounds(quad.v), anyMaskArea);
+            if (maskQuad(*mask, quad)) grow(maskArea, quadBounds(quad.v), anyMaskArea);
         }
         if (!anyMaskArea) return;
         area = intersect(area, enclosing(maskArea));
@@ -825,13 +833,7 @@ void RenderSystem::composeMaskedRun(std::size_t begin, std::size_t end, const SD
     target_ = {layer.data(), area.w, area.x, area.y, area.w, area.h};
     for (std::size_t i = begin; i < end; ++i) drawItem(items_[i]);
     target_ = {maskPixels_.data(), area.w, area.x, area.y, area.w, area.h};
-    if (auto it = masks_.find(group); it != masks_.end()) {
-        for (const SpriteMask* mask : it->second) {
-            Quad quad;
-            if (quadFor(mask->sprite, mask->transform().localToWorld(), false, false, {}, quad, true, mask->alphaCutoff))
-                submit(quad);
-        }
-    }
+    submitMasks(group);
     target_ = screen;
     setClip(&design);
     SDL_RenderFlush(renderer_);
@@ -985,7 +987,8 @@ void RenderSystem::drawAids() {
             if (it->kind != Item::Kind::sprite) continue;
             auto* s = static_cast<const SpriteRenderer*>(it->component);
             Quad quad;
-            if (!quadFor(s->sprite, s->transform().localToWorld(), false, false, {}, quad) || !insideQuad(quad.v, out))
+            if (!quadFor(pictures_->get(s->sprite), s->transform().localToWorld(), false, false, {}, quad) ||
+                !insideQuad(quad.v, out))
                 continue;
             for (int i = 0; i < 4; ++i) {
                 Vec2 a{quad.v[i].position.x / k, quad.v[i].position.y / k};

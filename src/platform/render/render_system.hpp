@@ -148,11 +148,14 @@ private:
     void drawSprite(const SpriteRenderer& sprite);
     void drawParticles(const ParticleSystem& particles);
     void drawMaskedRun(std::size_t begin, std::size_t end);
-    void drawMasks(int group, const SDL_Rect& area);
+    void drawMasks(int group, const SDL_Rect& area);  // clears the area, then submitMasks
+    void submitMasks(int group);
     void composeMaskedRun(std::size_t begin, std::size_t end, const SDL_Rect& area, bool inside, int group);
     bool spriteBounds(const SpriteRenderer& sprite, SDL_FRect& out);
-    bool quadFor(const Picture& picture, const Affine2& world, bool flipX, bool flipY, Color tint, Quad& out,
-                 bool asMask = false, float cutoff = 0);
+    // The quad of a cached picture drawn at `world` (false for no picture).
+    bool quadFor(const PictureCache::Entry* entry, const Affine2& world, bool flipX, bool flipY, Color tint,
+                 Quad& out);
+    bool maskQuad(const SpriteMask& mask, Quad& out);  // the mask's picture as a mask
     void submit(const Quad& quad);
     bool copyQuad(const Quad& quad);
     void drawUi();
