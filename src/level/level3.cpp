@@ -15,10 +15,6 @@ namespace {
 
 constexpr float kTrayTime = 1.8f;
 
-bool isScene(const vel::Engine& engine, std::initializer_list<std::string_view> names) {
-    return std::find(names.begin(), names.end(), engine.sceneName()) != names.end();
-}
-
 vel::TweenHandle trayMove(level3& self, vel::GameObject& tray, vel::Vec3 target, float time = kTrayTime) {
     return vel::tween::moveLocal(tray, target, time).ease(vel::Ease::easeInCubic).owner(self);
 }
@@ -52,6 +48,10 @@ vel::GameObject& level3::stationObject(std::string_view field) const {
     return *(*static_cast<const vel::Ref<vel::GameObject>*>(info->address));
 }
 
+bool level3::inScene(std::initializer_list<std::string_view> names) const {
+    return std::find(names.begin(), names.end(), engine().sceneName()) != names.end();
+}
+
 void level3::startStation(std::string_view sequence) {
     if (stationOverride && stationOverride(sequence)) return;
     if (const Operation* op = findOperation(sequence); op && op->sequence) {
@@ -65,12 +65,12 @@ void level3::startStation(std::string_view sequence) {
 
 vel::Routine level3::adLoad() {
     co_await vel::seconds(0.1f);
-    if (isScene(engine(), {"level3", "level4"})) {
+    if (inScene({"level3", "level4"})) {
         auto* prefs = engine().service<vel::Preferences>();
         int girl = prefs ? prefs->getInt("girlSelected", 0) : 0;
         table1->child(0).child(girl).setActive(true);
         startStation("decGridCome");
-    } else if (isScene(engine(), {"level0"})) {
+    } else if (inScene({"level0"})) {
         startSequence("groupCome2");
     } else {
         startSequence("groupCome1");
@@ -86,18 +86,18 @@ vel::Routine level3::groupCome2() {
 
 vel::Routine level3::groupCome1() {
     co_await vel::seconds(0.1f);
-    if (isScene(engine(), {"level0"})) {
+    if (inScene({"level0"})) {
         co_await vel::seconds(1.0f);
         trayMove(*this, *group2, {-14, 0, 0});
         co_await vel::seconds(0.1f);
         trayMove(*this, *group1, {0, 0, 0});
         co_await vel::seconds(kTrayTime);
         startStation("soapBlink");
-    } else if (isScene(engine(), {"level1", "level2"})) {
+    } else if (inScene({"level1", "level2"})) {
         trayMove(*this, *group1, {0, 0, 0});
         co_await vel::seconds(kTrayTime);
         startStation("shampooBlink");
-    } else if (isScene(engine(), {"level5"})) {
+    } else if (inScene({"level5"})) {
         table->setActive(true);
         vel::GameObject& nailHand = stationObject("hand");
         vel::tween::moveLocal(nailHand, {-5.42f, -2.35f, 0}, 1.3f).ease(vel::Ease::easeInCubic).owner(*this);
@@ -168,7 +168,7 @@ vel::Routine level3::levelUpCall() {
 }
 
 void level3::CaptureScreenShot() {
-    if (isScene(engine(), {"level5", "level0"})) startSequence("levelUpCall");
+    if (inScene({"level5", "level0"})) startSequence("levelUpCall");
     vel::guarded(this, "CaptureScreenShot: shutter", [&] { CaptureSound->play(); });
     startSequence("TakeScreenshotAndSave");
     startSequence("Reactive");

@@ -18,6 +18,7 @@
 #include "level/tool_rows.hpp"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,6 +140,8 @@ public:
     void hideHand();
     // Starts a station sequence declared by name; logs when no station declares it.
     void startStation(std::string_view sequence);
+    // True when the running scene is one of `names` (station branches go by scene name).
+    bool inScene(std::initializer_list<std::string_view> names) const;
     // When set, asked first for every station sequence startStation starts; returning true
     // means it took the start (tests, designers' aids).
     std::function<bool(std::string_view)> stationOverride;

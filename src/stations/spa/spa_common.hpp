@@ -8,16 +8,8 @@
 #include "platform/render/sprite.hpp"
 #include "shell/motion/motion_behaviours.hpp"
 
-#include <initializer_list>
-#include <string_view>
 
 namespace velvetina::spa {
-
-inline bool sceneIs(const level3& level, std::initializer_list<std::string_view> names) {
-    for (std::string_view name : names)
-        if (level.engine().sceneName() == name) return true;
-    return false;
-}
 
 // The patches of a layer group: the children of its child 0.
 template <typename F>

@@ -126,7 +126,7 @@ const ToolRows kSpaRows{
         pulse(self, true);
         scaleTo(self, 1.0f);
         L.eyeBlink2->setActive(true);
-        if (sceneIs(L, {"level1", "level2"})) {
+        if (L.inScene({"level1", "level2"})) {
             L.hairDryer->setActive(false);
             L.hairSpa->setActive(true);
         }

@@ -12,9 +12,9 @@ namespace {
 
 // Where the spa tray stands while the mask brush or the dryer is offered; nullopt: no slide.
 std::optional<float> trayOffsetFor(const level3& level, bool forDryer) {
-    if (sceneIs(level, {"level0"})) return -6.7f;
-    if (sceneIs(level, {"level1", "level2"})) return -6.58f;
-    if (!forDryer && sceneIs(level, {"level5"})) return -2.27f;
+    if (level.inScene({"level0"})) return -6.7f;
+    if (level.inScene({"level1", "level2"})) return -6.58f;
+    if (!forDryer && level.inScene({"level5"})) return -2.27f;
     return std::nullopt;
 }
 
@@ -41,7 +41,7 @@ void level3::towelRub() {
     eyeBlink2->setActive(false);
     hideRays(kRaysAway);
     // The second towel of "level5" leads to the nail stations.
-    if (sceneIs(*this, {"level5"}) && isMaskTurn) startStation("nailCuttingWorking");
+    if (inScene({"level5"}) && isMaskTurn) startStation("nailCuttingWorking");
     else startSequence(brushMBlink(), "brushMBlink");
 }
 
@@ -55,7 +55,7 @@ vel::Routine level3::brushMBlink() {
     offerTool(*brushM, true);
     // The brush rests in its bowl, so the rays circle the slot that holds the bowl.
     vel::GameObject& holder = vel::need(brushM->parent(), "parent of brushM");
-    rays->setParent(sceneIs(*this, {"level5"}) ? &holder : holder.parent());  // no slot: the scene root
+    rays->setParent(inScene({"level5"}) ? &holder : holder.parent());  // no slot: the scene root
     rays->transform().setLocalPosition({0, 0, 0});
     isMaskTurn = true;
 }
@@ -89,7 +89,7 @@ vel::Routine level3::dryerBlink() {
 
 void level3::dryerRub() {
     if (!dryerSound->isPlaying()) dryerSound->play();
-    bool hairLevel = sceneIs(*this, {"level1", "level2"});
+    bool hairLevel = inScene({"level1", "level2"});
     if (hairLevel) hairDryer->setActive(true);
     showMeter();
     bool complete = rubFill(kRubRate);
@@ -105,13 +105,13 @@ void level3::dryerRub() {
     hotAir.stop();
     hideRays(kRaysAway);
     eyeBlink2->setActive(false);
-    if (sceneIs(*this, {"level0"})) {
+    if (inScene({"level0"})) {
         cameraBtn->setActive(true);
         NextBtn->setActive(true);
         NextBtn->require<HeartBeatAnimationEffect>().setEnabled(true);
-    } else if (sceneIs(*this, {"level1"})) {
+    } else if (inScene({"level1"})) {
         startStation("oilBlink");
-    } else if (sceneIs(*this, {"level2"})) {
+    } else if (inScene({"level2"})) {
         startStation("scissorBlink");
     }
 }

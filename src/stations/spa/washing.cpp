@@ -52,7 +52,7 @@ void level3::shampooApply(vel::GameObject& collision) {
 
 vel::Routine level3::showerCome2() {
     co_await vel::seconds(0.8f);
-    if (sceneIs(*this, {"level0", "level1", "level2"}) && isMaskTurn) {
+    if (inScene({"level0", "level1", "level2"}) && isMaskTurn) {
         slideTray(*group1, 0.0f);
         co_await vel::seconds(1.5f);
     }
@@ -88,7 +88,7 @@ void level3::showerRub2(vel::GameObject& collision) {
     completionFeedback(false, showerSound.get(), bubbles.get());
     hideRays(kRaysAway);
     eyeBlink2->setActive(false);
-    if (isMaskTurn && !sceneIs(*this, {"level5"})) {
+    if (isMaskTurn && !inScene({"level5"})) {
         foam2->setActive(false);
         isMaskTurn = false;
         startSequence(dryerBlink(), "dryerBlink");
