@@ -55,6 +55,8 @@ public:
     void markAwake() { awakeDone_ = true; }
     bool liveState() const { return liveState_; }
     void setLiveState(bool on) { liveState_ = on; }
+    // On its way out (removed, or its object destroyed): reports it switched off if it was on.
+    void switchOff();
 
 private:
     GameObject* owner_ = nullptr;

@@ -213,14 +213,7 @@ void Engine::destroyNow(std::unique_ptr<GameObject> object) {
         std::erase_if(destroyQueue_, [&](GameObject* q) { return members.contains(q); });
         for (GameObject* o : subtree) {
             if (!o->live()) continue;
-            for (std::size_t i = 0; i < o->components().size(); ++i) {
-                Component& c = *o->components()[i];
-                if (c.liveState()) {
-                    c.setLiveState(false);
-                    if (auto* b = dynamic_cast<Behaviour*>(&c)) guarded(b, "onDisable", [&] { b->onDisable(); });
-                    c.activeChanged(false);
-                }
-            }
+            for (std::size_t i = 0; i < o->components().size(); ++i) o->components()[i]->switchOff();
         }
         for (GameObject* o : subtree) {
             if (!o->live()) continue;

@@ -131,6 +131,13 @@ void Component::setEnabled(bool enabled) {
     if (owner_ && owner_->live()) refresh(*this);
 }
 
+void Component::switchOff() {
+    if (!liveState_) return;
+    liveState_ = false;
+    if (auto* b = dynamic_cast<Behaviour*>(this)) guarded(b, "onDisable", [&] { b->onDisable(); });
+    activeChanged(false);
+}
+
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
@@ -191,11 +198,7 @@ void GameObject::removeComponent(Component& component) {
     components_.erase(it);
     engine_.structureChanged();
     if (live_) {
-        if (component.liveState()) {
-            component.setLiveState(false);
-            if (auto* b = dynamic_cast<Behaviour*>(&component)) guarded(b, "onDisable", [&] { b->onDisable(); });
-            component.activeChanged(false);
-        }
+        component.switchOff();
         if (auto* b = dynamic_cast<Behaviour*>(&component)) {
             if (b->awakeDone()) guarded(b, "onDestroy", [&] { b->onDestroy(); });
             engine_.stopAllSequences(*b);
