@@ -882,10 +882,9 @@ void RenderSystem::drawText(const Text& text) {
               : text.alignment == TextAlign::right ? right - w
                                                    : (left + right - w) / 2;
     SDL_FRect dst{x, (top + bottom - h) / 2, w, h};
-    Color k = text.color.clamped();
-    SDL_SetTextureColorMod(line->texture, static_cast<Uint8>(k.r * 255 + 0.5f), static_cast<Uint8>(k.g * 255 + 0.5f),
-                           static_cast<Uint8>(k.b * 255 + 0.5f));
-    SDL_SetTextureAlphaMod(line->texture, static_cast<Uint8>(k.a * 255 + 0.5f));
+    SDL_Color tint = toSdl(text.color);
+    SDL_SetTextureColorMod(line->texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(line->texture, tint.a);
     SDL_RenderCopyF(renderer_, line->texture, nullptr, &dst);
 }
 
@@ -1003,7 +1002,6 @@ void RenderSystem::drawAids() {
         }
     }
     // Colliders of live objects, with their objects' names.
-    float k = canvas_->outputPerWindow();
     Color lineInk{0.2f, 1, 0.4f, 1};
     auto toWindow = [&](b2Vec2 w) { return canvas_->fromWorld({w.x, w.y}); };
     std::function<void(GameObject&)> visit = [&](GameObject& object) {
@@ -1044,7 +1042,6 @@ void RenderSystem::drawAids() {
     };
     for (const auto& root : engine_.roots()) visit(*root);
     for (const auto& root : engine_.keptRoots()) visit(*root);
-    (void)k;
 
     for (const Painter& painter : aidPainters_) {
         try {
