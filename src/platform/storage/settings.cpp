@@ -1,5 +1,6 @@
 #include "platform/storage/settings.hpp"
 
+#include "platform/storage/atomic_file.hpp"
 #include "platform/system/log.hpp"
 
 #include <cerrno>
@@ -60,7 +61,7 @@ Settings Settings::load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw SettingsError("settings file " + file.string() + ": cannot be opened: " +
-                            std::error_code(errno, std::generic_category()).message());
+                            errnoText(errno));
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) throw SettingsError("settings file " + file.string() + ": cannot be read");
     return fromJsonText(text, file.string());

@@ -1,5 +1,6 @@
 #include "platform/system/url_opener.hpp"
 
+#include "platform/storage/atomic_file.hpp"
 #include "platform/storage/printable.hpp"
 #include "platform/system/log.hpp"
 
@@ -10,7 +11,6 @@
 
 #include <cerrno>
 #include <string>
-#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -29,8 +29,6 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     }
     return true;
 }
-
-std::string errorText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 }  // namespace
 
@@ -88,7 +86,7 @@ bool openUrl(std::string_view url) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (failure != 0) {
-        log::warn("cannot open {}: xdg-open could not be started ({})", target, errorText(failure));
+        log::warn("cannot open {}: xdg-open could not be started ({})", target, errnoText(failure));
         return false;
     }
     log::info("opening {}", target);
