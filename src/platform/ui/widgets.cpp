@@ -191,7 +191,8 @@ bool ScrollRect::axes(Axis& x, Axis& y, Vec2& current) const {
         const UiElement* e = child->getComponent<UiElement>();
         if (!e) continue;
         Vec3 p = child->transform().localPosition(), s = child->transform().localScale();
-        float hx = std::fabs(e->rectWorld().size.x * s.x) * 0.5f, hy = std::fabs(e->rectWorld().size.y * s.y) * 0.5f;
+        Vec2 extent = e->rectWorld().size;
+        float hx = std::fabs(extent.x * s.x) * 0.5f, hy = std::fabs(extent.y * s.y) * 0.5f;
         if (!measured) {
             minX = p.x - hx, maxX = p.x + hx, minY = p.y - hy, maxY = p.y + hy;
             measured = true;
@@ -217,10 +218,7 @@ Vec2 ScrollRect::normalizedPosition() const {
     Axis x, y;
     Vec2 cur;
     if (!axes(x, y, cur)) return {0, 0};
-    auto norm = [](const Axis& a, float v) {
-        return std::fabs(a.travel()) < 1e-6f ? 0.0f : (v - a.start) / a.travel();
-    };
-    return {norm(x, cur.x), norm(y, cur.y)};
+    return {x.fraction(cur.x), y.fraction(cur.y)};
 }
 
 void ScrollRect::placeContent(Vec2 local) {
@@ -268,9 +266,10 @@ void ScrollRect::syncScrollbars() {
     Axis x, y;
     Vec2 cur;
     if (!axes(x, y, cur)) return;
-    Vec2 n = normalizedPosition();
-    if (Scrollbar* h = bar(horizontalScrollbar); h && std::fabs(x.travel()) >= 1e-6f) h->setValueQuiet(n.x);
-    if (Scrollbar* v = bar(verticalScrollbar); v && std::fabs(y.travel()) >= 1e-6f) v->setValueQuiet(n.y);
+    if (Scrollbar* h = bar(horizontalScrollbar); h && std::fabs(x.travel()) >= 1e-6f)
+        h->setValueQuiet(x.fraction(cur.x));
+    if (Scrollbar* v = bar(verticalScrollbar); v && std::fabs(y.travel()) >= 1e-6f)
+        v->setValueQuiet(y.fraction(cur.y));
 }
 
 void ScrollRect::scrollbarMoved(Scrollbar& moved) {

@@ -20,6 +20,7 @@
 #include "platform/render/picture.hpp"
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -205,6 +206,8 @@ private:
     struct Axis {
         float start = 0, end = 0;  // content origin (viewport-local) at 0 and at 1
         float travel() const { return end - start; }
+        // The normalised position of a content origin `v`: 0 at start, 1 at end.
+        float fraction(float v) const { return std::fabs(travel()) < 1e-6f ? 0.0f : (v - start) / travel(); }
     };
     bool axes(Axis& x, Axis& y, Vec2& current) const;
     void placeContent(Vec2 viewportLocal);
