@@ -22,7 +22,8 @@ class Component;
 class GameObject;
 struct FieldType;
 
-// What the binder needs from the loader: object references and failure reporting.
+// What the binder needs from the loader: object references and failure reporting. It also
+// knows which array element is being bound, so that every failure can name it.
 class BindContext {
 public:
     virtual ~BindContext() = default;
@@ -32,6 +33,24 @@ public:
     // Resolves a reference to a component that `accepts`; reports a failure if none.
     virtual Component* resolveComponent(const nlohmann::json& value, const FieldType& type) = 0;
     [[noreturn]] virtual void fail(const std::string& problem) = 0;
+
+    void enterElement(std::size_t index) { indices_.push_back(index); }
+    void leaveElement() { indices_.pop_back(); }
+
+protected:
+    // "[2][0]" for the element being bound; empty outside arrays.
+    std::string elementSuffix() const {
+        std::string out;
+        for (auto i : indices_) {
+            out += '[';
+            out += std::to_string(i);
+            out += ']';
+        }
+        return out;
+    }
+
+private:
+    std::vector<std::size_t> indices_;
 };
 
 struct FieldType {

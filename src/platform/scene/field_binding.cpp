@@ -35,27 +35,6 @@ std::optional<std::vector<float>> numbers(const json& value, std::size_t minSize
     return out;
 }
 
-// Other contexts: failures of an array element get its index in front.
-class ElementContext : public BindContext {
-public:
-    ElementContext(BindContext& outer, std::size_t index) : outer_(outer), index_(index) {}
-    GameObject* resolveObject(const json& value) override { return outer_.resolveObject(value); }
-    Component* resolveComponent(const json& value, const FieldType& type) override {
-        return outer_.resolveComponent(value, type);
-    }
-    [[noreturn]] void fail(const std::string& problem) override {
-        std::string prefix(1, '[');
-        prefix += std::to_string(index_);
-        prefix += ']';
-        outer_.fail(problem.starts_with("[") ? prefix + problem : prefix + ": " + problem);
-        throw std::logic_error("binding context returned from fail");
-    }
-
-private:
-    BindContext& outer_;
-    std::size_t index_;
-};
-
 }  // namespace
 
 std::string describeValue(const json& value) {
@@ -178,16 +157,10 @@ void bindCall(const FieldType&, void* field, const json& value, BindContext& ctx
 void bindArray(const FieldType& type, void* field, const json& value, BindContext& ctx) {
     if (!value.is_array()) expected(ctx, "array", value);
     type.clear(field);
-    auto* indexed = dynamic_cast<IndexedBindContext*>(&ctx);
     for (std::size_t i = 0; i < value.size(); ++i) {
-        if (indexed) {
-            indexed->enterElement(i);
-            type.element->bind(*type.element, type.append(field), value[i], ctx);
-            indexed->leaveElement();
-        } else {
-            ElementContext element(ctx, i);
-            type.element->bind(*type.element, type.append(field), value[i], element);
-        }
+        ctx.enterElement(i);
+        type.element->bind(*type.element, type.append(field), value[i], ctx);
+        ctx.leaveElement();
     }
 }
 

@@ -120,7 +120,7 @@ private:
         Source source;
     };
 
-    class FieldContext : public IndexedBindContext {
+    class FieldContext : public BindContext {
     public:
         FieldContext(SceneBuild& build, const Binding& binding, std::string label)
             : build_(build), binding_(binding), label_(std::move(label)) {}
