@@ -75,6 +75,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 enum class Outcome { Fill, NoFill, Error };
 constexpr const char* kNoFill = "No fill.";
+
+SlotState stateAfter(Outcome outcome) {
+    return outcome == Outcome::Fill     ? SlotState::Loaded
+           : outcome == Outcome::NoFill ? SlotState::NoFill
+                                        : SlotState::Failed;
+}
+
+// The adaptive banner's height for a screen of `size` pixels.
+float bannerHeight(Vec2 size) { return std::clamp(std::round(size.y / 12.0f), 50.0f, 90.0f); }
 }  // namespace
 
 struct LocalAdNetwork::Core {
@@ -252,9 +261,7 @@ struct LocalAdNetwork::Core {
         scheduleLocked(options.latency, [this, slot, outcome, message, done = std::move(done)] {
             {
                 std::lock_guard inner(mutex);
-                slot->state = outcome == Outcome::Fill     ? SlotState::Loaded
-                              : outcome == Outcome::NoFill ? SlotState::NoFill
-                                                           : SlotState::Failed;
+                slot->state = stateAfter(outcome);
             }
             if (!done) return;
             if (outcome == Outcome::Fill) done(std::make_shared<Handle>(self(), slot), std::nullopt);
@@ -352,9 +359,7 @@ public:
             {
                 std::lock_guard inner(core->mutex);
                 if (slot->state == SlotState::Destroyed) return;
-                slot->state = outcome == Outcome::Fill     ? SlotState::Loaded
-                              : outcome == Outcome::NoFill ? SlotState::NoFill
-                                                           : SlotState::Failed;
+                slot->state = stateAfter(outcome);
                 events = slot->bannerEvents;
             }
             if (outcome == Outcome::Fill) {
@@ -457,7 +462,7 @@ AdSize LocalAdNetwork::currentOrientationAnchoredAdaptiveBannerSize(int width) {
     Vec2 screen = core_->screen;
     AdSize size;
     size.width = width == AdSize::FullWidth ? static_cast<int>(screen.x) : width;
-    size.height = static_cast<int>(std::clamp(std::round(screen.y / 12.0f), 50.0f, 90.0f));
+    size.height = static_cast<int>(bannerHeight(screen));
     size.adaptive = true;
     return size;
 }
@@ -677,8 +682,7 @@ ScreenRect LocalAdNetwork::closeButtonRect(Vec2 size) {
 
 ScreenRect LocalAdNetwork::bannerRect(Vec2 size) const {
     if (!bannerVisible()) return {};
-    float h = std::clamp(std::round(size.y / 12.0f), 50.0f, 90.0f);
-    return {0, 0, size.x, h};
+    return {0, 0, size.x, bannerHeight(size)};
 }
 
 void LocalAdNetwork::paint(OverlayCanvas& canvas) {
