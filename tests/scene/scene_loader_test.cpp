@@ -2,6 +2,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/engine.hpp"
+#include "support/scratch.hpp"
 
 #include <gtest/gtest.h>
 
@@ -98,10 +99,7 @@ public:
 class SceneLoaderTest : public ::testing::Test {
 protected:
     SceneLoaderTest() {
-        static int counter = 0;
-        assets = std::filesystem::temp_directory_path() /
-                 ("velvetina-scene-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(assets);
+        assets = testsupport::scratchFolder("scene");
         std::filesystem::create_directories(assets / "scenes");
         std::filesystem::create_directories(assets / "prefabs");
         loader.setAssetsDirectory(assets);
