@@ -191,7 +191,9 @@ const PictureCache::Entry* PictureCache::store(const std::string& key, SurfacePt
 
 const PictureCache::Entry* PictureCache::get(const Picture& picture) {
     if (picture.empty()) return nullptr;
-    std::string key = picture.key();
+    // A picture that is not recoloured is keyed by its path: no key is made for it every frame.
+    std::string recoloured;
+    const std::string& key = picture.recolor ? (recoloured = picture.key()) : picture.path;
     if (auto it = entries_.find(key); it != entries_.end()) return &it->second;
     if (failed_.count(key)) return nullptr;
     std::string why;
