@@ -64,7 +64,7 @@ public:
     }
     void add(std::string name, Factory factory) { factories_[std::move(name)] = std::move(factory); }
     std::unique_ptr<Component> create(std::string_view name) const;
-    bool has(std::string_view name) const { return factories_.find(std::string(name)) != factories_.end(); }
+    bool has(std::string_view name) const { return factories_.find(name) != factories_.end(); }
 
 private:
     std::map<std::string, Factory, std::less<>> factories_;
