@@ -1,11 +1,11 @@
 #include "platform/fx/animation_clip.hpp"
 
+#include "platform/system/file_text.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace vel {
@@ -149,11 +149,9 @@ AnimationClip parseClip(const json& document, std::string name) {
 AnimationClip loadClipFile(const std::filesystem::path& file) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) throw ClipError(file.string() + ": not found");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ClipError(file.string() + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    json document = json::parse(text.str(), nullptr, false, true);
+    std::optional<std::string> text = readFileText(file);
+    if (!text) throw ClipError(file.string() + ": cannot be read");
+    json document = json::parse(*text, nullptr, false, true);
     if (document.is_discarded()) throw ClipError(file.string() + ": not valid JSON");
     try {
         return parseClip(document, file.stem().string());

@@ -1,6 +1,7 @@
 #include "platform/render/picture_cache.hpp"
 
 #include "platform/render/soft_blit.hpp"
+#include "platform/system/file_text.hpp"
 #include "platform/system/log.hpp"
 
 #include <SDL_image.h>
@@ -11,9 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <future>
-#include <sstream>
 #include <thread>
 
 namespace vel {
@@ -51,15 +50,6 @@ std::optional<float> length(std::string_view text) {
     std::string_view rest(end);
     if (!rest.empty() && rest != "px") return std::nullopt;
     return v;
-}
-
-std::optional<std::string> readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
 }
 
 bool isSvg(const std::filesystem::path& path) {
@@ -128,7 +118,7 @@ SurfacePtr rasterisePicture(const std::filesystem::path& assetsDir, const Pictur
         if (naturalSize) *naturalSize = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
         return surface;
     }
-    auto text = readFile(file);
+    auto text = readFileText(file);
     if (!text) return failWith("cannot read " + file.string());
     if (picture.recolor) *text = recolorSvg(std::move(*text), *picture.recolor);
     SDL_RWops* rw = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));

@@ -2,12 +2,11 @@
 
 #include "platform/core/component.hpp"
 #include "platform/scene/bind_context.hpp"
+#include "platform/system/file_text.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 
 namespace vel {
 
@@ -60,15 +59,6 @@ json parseDocument(std::string_view text, const std::string& file, std::string_v
         }
         fail(file, where, "malformed JSON " + message);
     }
-}
-
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(text).str();
 }
 
 void checkKeys(const json& object, std::initializer_list<std::string_view> allowed, const std::string& file,
@@ -516,7 +506,7 @@ std::vector<std::unique_ptr<GameObject>> SceneLoader::build(Engine& engine, std:
     if (!validName(sceneName))
         fail(std::string(sceneName), kFileLevel, "not a scene name (letters, digits, '_', '-', '/')");
     std::string file = scenePath(sceneName).generic_string();
-    auto text = readFile(scenePath(sceneName));
+    auto text = readFileText(scenePath(sceneName));
     if (!text) fail(file, kFileLevel, "cannot read the scene file");
     return buildFromText(engine, *text, file);
 }
@@ -537,7 +527,7 @@ std::shared_ptr<const json> SceneLoader::prefab(std::string_view prefabName, con
     auto cached = prefabs_.find(prefabName);
     if (cached != prefabs_.end() && cached->second.modified == modified) return cached->second.document;
     std::string file = path.generic_string();
-    auto text = readFile(path);
+    auto text = readFileText(path);
     if (!text) fail(file, where, "cannot read the prefab file");
     auto document = std::make_shared<const json>(parseDocument(*text, file, where));
     prefabs_[std::string(prefabName)] = {modified, document};
