@@ -154,7 +154,7 @@ void BM_LevelSelfPlayPatchStep(benchmark::State& state) {
     for (auto _ : state) {
         Level level(static_cast<int>(state.range(0)));
         std::ostringstream out;
-        vel::app::AutoplayReport report(out);
+        vel::AutoplayReport report(out);
         velvetina::LevelAutoplay player(report, {.stuckSeconds = 20, .frameBudget = 20000});
         player.start(level.engine);
         while (!player.finished()) {

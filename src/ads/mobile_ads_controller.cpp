@@ -1,7 +1,6 @@
 #include "ads/mobile_ads_controller.hpp"
 
 #include "ads/consent_dialog.hpp"
-#include "level/ad_hook.hpp"
 #include "platform/storage/preferences.hpp"
 #include "platform/system/log.hpp"
 
@@ -11,15 +10,6 @@ using vel::ads::AdError;
 using vel::ads::AppState;
 
 MobileAdsController* MobileAdsController::Instance = nullptr;
-
-namespace {
-// Every level start asks the living controller, if any, for an interstitial.
-void linkLevelStart() {
-    velvetina::showInterstitialAtLevelStart = [] {
-        if (MobileAdsController::Instance) MobileAdsController::Instance->ShowInterstitialAd();
-    };
-}
-}  // namespace
 
 void MobileAdsController::PrintStatus(std::string_view message) { vel::log::info("{}", message); }
 
@@ -76,7 +66,7 @@ void MobileAdsController::awake() {
     gameObject().setParent(nullptr);
     Instance = this;
     gameObject().keepAcrossLoads();
-    linkLevelStart();
+    engine().provide<vel::ads::AdBreaks>(this);
 
     settings_ = velvetina::AdSettings::read(engine().service<vel::Settings>());
     if (!settings_.enabled) return;
@@ -110,8 +100,12 @@ void MobileAdsController::start() {
 
 void MobileAdsController::onDestroy() {
     appStateSubscription_.reset();
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    if (engine().service<vel::ads::AdBreaks>() == this) engine().provide<vel::ads::AdBreaks>(nullptr);
 }
+
+void MobileAdsController::breakForInterstitial() { ShowInterstitialAd(); }
 
 vel::ads::AdRequest MobileAdsController::newRequest() const { return vel::ads::AdRequest{{settings_.keyword}}; }
 
@@ -328,7 +322,6 @@ void MobileAdsController::setAdOpenBoolOn() {
 void registerAdComponents(vel::ComponentRegistry& registry) {
     registry.add<MobileAdsController>();
     registry.add<ConsentDialog>();
-    linkLevelStart();
 }
 
 MobileAdsController* installAds(vel::Engine& engine) {

@@ -9,6 +9,7 @@
 // controller is gone only logs.
 
 #include "ads/ad_settings.hpp"
+#include "platform/ads/ad_breaks.hpp"
 #include "platform/ads/ad_sdk.hpp"
 #include "platform/core/engine.hpp"
 
@@ -18,7 +19,7 @@
 #include <string>
 #include <vector>
 
-class MobileAdsController : public vel::Behaviour {
+class MobileAdsController : public vel::Behaviour, public vel::ads::AdBreaks {
     VEL_COMPONENT(MobileAdsController)
 public:
     using TimePoint = std::chrono::system_clock::time_point;
@@ -47,6 +48,8 @@ public:
     void awake() override;
     void start() override;
     void onDestroy() override;
+    // Every level start: the interstitial, when one is ready.
+    void breakForInterstitial() override;
 
     void RequestBannerAd();
     VEL_OPERATION(RequestBannerAd);

@@ -28,7 +28,7 @@ void registerAllComponents(vel::ComponentRegistry& registry) {
 
 void installGame(vel::Engine& engine) { installAds(engine); }
 
-std::unique_ptr<vel::app::Autoplay> makeAutoplayer(vel::Engine& engine, vel::app::AutoplayReport& report) {
+std::unique_ptr<vel::Autoplay> makeAutoplayer(vel::Engine& engine, vel::AutoplayReport& report) {
     if (auto level = velvetina::makeLevelAutoplayer(engine, report)) return level;
     return velvetina::thenPlayLevel(velvetina::makeMenuAutoplayer(engine, report), report);
 }

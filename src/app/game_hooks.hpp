@@ -1,7 +1,7 @@
 #pragma once
 // The seams between the program and the game code.
 
-#include "app/autoplay.hpp"
+#include "platform/input/autoplay.hpp"
 #include "platform/core/engine.hpp"
 
 #include <memory>
@@ -18,4 +18,4 @@ void registerAllComponents(vel::ComponentRegistry& registry);
 void installGame(vel::Engine& engine);
 
 // The self-playing player for the loaded scene, or null when the game offers none.
-std::unique_ptr<vel::app::Autoplay> makeAutoplayer(vel::Engine& engine, vel::app::AutoplayReport& report);
+std::unique_ptr<vel::Autoplay> makeAutoplayer(vel::Engine& engine, vel::AutoplayReport& report);

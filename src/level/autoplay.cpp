@@ -106,7 +106,7 @@ level3DragTool* dragOf(const vel::Ref<vel::GameObject>& o) {
 
 }  // namespace
 
-LevelAutoplay::LevelAutoplay(vel::app::AutoplayReport& report, AutoplayOptions options)
+LevelAutoplay::LevelAutoplay(vel::AutoplayReport& report, AutoplayOptions options)
     : report_(report), options_(options) {}
 
 void LevelAutoplay::start(vel::Engine& engine) {
@@ -383,7 +383,7 @@ void LevelAutoplay::work(vel::Engine& engine) {
     script.dragTo(p, frames).hold(2);
 }
 
-std::unique_ptr<vel::app::Autoplay> makeLevelAutoplayer(vel::Engine& engine, vel::app::AutoplayReport& report) {
+std::unique_ptr<vel::Autoplay> makeLevelAutoplayer(vel::Engine& engine, vel::AutoplayReport& report) {
     bool hasController = false;
     engine.forEachObject([&](vel::GameObject& o) { hasController = hasController || o.getComponent<level3>(); });
     if (!hasController) return nullptr;
@@ -392,9 +392,9 @@ std::unique_ptr<vel::app::Autoplay> makeLevelAutoplayer(vel::Engine& engine, vel
 
 namespace {
 
-class ThenLevel : public vel::app::Autoplay {
+class ThenLevel : public vel::Autoplay {
 public:
-    ThenLevel(std::unique_ptr<vel::app::Autoplay> first, vel::app::AutoplayReport& report)
+    ThenLevel(std::unique_ptr<vel::Autoplay> first, vel::AutoplayReport& report)
         : first_(std::move(first)), report_(report) {}
 
     void start(vel::Engine& engine) override { first_->start(engine); }
@@ -418,16 +418,16 @@ public:
     std::string reason() const override { return level_ ? level_->reason() : first_->reason(); }
 
 private:
-    std::unique_ptr<vel::app::Autoplay> first_;
-    vel::app::AutoplayReport& report_;
-    std::unique_ptr<vel::app::Autoplay> level_;
+    std::unique_ptr<vel::Autoplay> first_;
+    vel::AutoplayReport& report_;
+    std::unique_ptr<vel::Autoplay> level_;
     bool levelMissing_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<vel::app::Autoplay> thenPlayLevel(std::unique_ptr<vel::app::Autoplay> first,
-                                                  vel::app::AutoplayReport& report) {
+std::unique_ptr<vel::Autoplay> thenPlayLevel(std::unique_ptr<vel::Autoplay> first,
+                                                  vel::AutoplayReport& report) {
     if (!first) return nullptr;
     return std::make_unique<ThenLevel>(std::move(first), report);
 }

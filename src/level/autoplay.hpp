@@ -10,7 +10,7 @@
 // is calm: no tool held, gliding or moving, then a short pause. The level is complete when its
 // photo has been saved.
 
-#include "app/autoplay.hpp"
+#include "platform/input/autoplay.hpp"
 #include "level/tool_rows.hpp"
 #include "platform/core/engine.hpp"
 
@@ -31,9 +31,9 @@ struct AutoplayOptions {
     long long frameBudget = 0;   // frames before giving up; 0 = no budget of its own
 };
 
-class LevelAutoplay : public vel::app::Autoplay {
+class LevelAutoplay : public vel::Autoplay {
 public:
-    LevelAutoplay(vel::app::AutoplayReport& report, AutoplayOptions options = {});
+    LevelAutoplay(vel::AutoplayReport& report, AutoplayOptions options = {});
 
     void start(vel::Engine& engine) override;
     void beforeFrame(vel::Engine& engine) override;
@@ -58,7 +58,7 @@ private:
     std::string progressKey(vel::Engine& engine, std::vector<vel::GameObject*>* tools = nullptr) const;
     void giveUp(std::string why);
 
-    vel::app::AutoplayReport& report_;
+    vel::AutoplayReport& report_;
     AutoplayOptions options_;
     bool finished_ = false;
     bool succeeded_ = false;
@@ -93,11 +93,11 @@ private:
 };
 
 // A level player when the loaded scene holds a level controller, else null.
-std::unique_ptr<vel::app::Autoplay> makeLevelAutoplayer(vel::Engine& engine, vel::app::AutoplayReport& report);
+std::unique_ptr<vel::Autoplay> makeLevelAutoplayer(vel::Engine& engine, vel::AutoplayReport& report);
 
 // Plays `first` (the menus) and, once it has brought a level scene up, that level; null when
 // `first` is null.
-std::unique_ptr<vel::app::Autoplay> thenPlayLevel(std::unique_ptr<vel::app::Autoplay> first,
-                                                  vel::app::AutoplayReport& report);
+std::unique_ptr<vel::Autoplay> thenPlayLevel(std::unique_ptr<vel::Autoplay> first,
+                                                  vel::AutoplayReport& report);
 
 }  // namespace velvetina

@@ -1,7 +1,7 @@
 #include "level/level3.hpp"
 
-#include "level/ad_hook.hpp"
 #include "level/level_aids.hpp"
+#include "platform/ads/ad_breaks.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/render/screen_capture.hpp"
 #include "platform/storage/gallery.hpp"
@@ -34,8 +34,8 @@ void level3::start() {
         statusSlider->setValue(0);
     });
     fillValue = 0;
-    if (velvetina::showInterstitialAtLevelStart) {
-        vel::guarded(this, "start: interstitial", [] { velvetina::showInterstitialAtLevelStart(); });
+    if (auto* breaks = engine().service<vel::ads::AdBreaks>()) {
+        vel::guarded(this, "start: interstitial", [breaks] { breaks->breakForInterstitial(); });
     }
     startSequence("adLoad");
 }

@@ -109,7 +109,7 @@ void MenuAutoplay::giveUp(std::string why) {
     reason_ = std::move(why);
 }
 
-std::unique_ptr<vel::app::Autoplay> makeMenuAutoplayer(vel::Engine& engine, vel::app::AutoplayReport& report) {
+std::unique_ptr<vel::Autoplay> makeMenuAutoplayer(vel::Engine& engine, vel::AutoplayReport& report) {
     if (!isMenuScene(engine.sceneName())) return nullptr;
     return std::make_unique<MenuAutoplay>(report);
 }

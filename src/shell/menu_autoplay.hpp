@@ -4,7 +4,7 @@
 // is complete when a level scene has started. Buttons are found by the operation they are bound
 // to, so the player follows the scenes as they are built.
 
-#include "app/autoplay.hpp"
+#include "platform/input/autoplay.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/ui/widgets.hpp"
 
@@ -24,12 +24,12 @@ std::vector<vel::Button*> pressableButtons(vel::Engine& engine);
 // The pressable buttons bound to `operation`, in scene order.
 std::vector<vel::Button*> boundButtons(vel::Engine& engine, std::string_view operation);
 
-class MenuAutoplay : public vel::app::Autoplay {
+class MenuAutoplay : public vel::Autoplay {
 public:
     static constexpr int kSceneSettleFrames = 70;   // let the scene's buttons come to rest
     static constexpr int kSceneFrameLimit = 60 * 15;  // a menu scene that never moves on is stuck
 
-    explicit MenuAutoplay(vel::app::AutoplayReport& report) : report_(report) {}
+    explicit MenuAutoplay(vel::AutoplayReport& report) : report_(report) {}
 
     void start(vel::Engine& engine) override;
     void beforeFrame(vel::Engine& engine) override;
@@ -42,7 +42,7 @@ private:
     bool press(vel::Engine& engine, std::string_view operation, std::string_view wantedName = {});
     void giveUp(std::string why);
 
-    vel::app::AutoplayReport& report_;
+    vel::AutoplayReport& report_;
     bool finished_ = false;
     bool succeeded_ = false;
     std::string reason_;
@@ -54,6 +54,6 @@ private:
 };
 
 // A menu player when the loaded scene is a menu scene, else null.
-std::unique_ptr<vel::app::Autoplay> makeMenuAutoplayer(vel::Engine& engine, vel::app::AutoplayReport& report);
+std::unique_ptr<vel::Autoplay> makeMenuAutoplayer(vel::Engine& engine, vel::AutoplayReport& report);
 
 }  // namespace velvetina

@@ -1,5 +1,5 @@
 #include "ads/ad_test_support.hpp"
-#include "level/ad_hook.hpp"
+#include "platform/ads/ad_breaks.hpp"
 #include "platform/storage/preferences.hpp"
 #include "platform/storage/settings.hpp"
 
@@ -73,9 +73,10 @@ protected:
 TEST_F(AdControllerSlowNetwork, LevelStartBeforeAnyLoadLogsNotReadyAndReloadsThreeSecondsLater) {
     world.engine->runFrames(1);  // start: the SDK starts initialising (and never finishes here)
     ASSERT_EQ(MobileAdsController::Instance, ads);
-    ASSERT_TRUE(velvetina::showInterstitialAtLevelStart);
+    auto* breaks = world.engine->service<vel::ads::AdBreaks>();
+    ASSERT_EQ(breaks, ads);
 
-    velvetina::showInterstitialAtLevelStart();
+    breaks->breakForInterstitial();
     EXPECT_TRUE(log.has("Interstitial ad is not ready yet."));
     EXPECT_FALSE(log.has("Interstitial ad is shown"));
 
@@ -153,7 +154,8 @@ TEST_F(AdController, SecondControllerDestroysItselfAndTheFirstKeepsItsAds) {
     world.engine->loadSceneNow("level1");
     world.settle();
     EXPECT_EQ(MobileAdsController::Instance, ads);
-    velvetina::showInterstitialAtLevelStart();
+    ASSERT_EQ(world.engine->service<vel::ads::AdBreaks>(), ads);
+    world.engine->service<vel::ads::AdBreaks>()->breakForInterstitial();
     EXPECT_TRUE(log.has("Interstitial ad is shown"));
 }
 
@@ -304,8 +306,7 @@ TEST_F(AdController, CallbacksArrivingAfterTheControllerIsGoneOnlyLog) {
     EXPECT_EQ(MobileAdsController::Instance, nullptr);
     world.settle(10);
     EXPECT_TRUE(log.has("Interstitial ad loaded."));
-    velvetina::showInterstitialAtLevelStart();  // no controller: nothing happens
-    EXPECT_EQ(log.count("Interstitial ad is not ready yet."), 0);
+    EXPECT_EQ(world.engine->service<vel::ads::AdBreaks>(), nullptr);  // no controller: no break offered
 }
 
 TEST(AdInstall, AdsOffInTheSettingsLeaveOnlyALogLine) {
@@ -379,7 +380,6 @@ TEST(AdShutdown, EngineEndsWhileLoadsAreInFlightAndHeldAdsStaySafe) {
             world.engine->runFrames(1);
         }
         EXPECT_EQ(MobileAdsController::Instance, nullptr);
-        velvetina::showInterstitialAtLevelStart();  // no controller, no engine: nothing happens
         std::this_thread::sleep_for(std::chrono::duration<double>(latency * 2 + 0.01));
         // Ads held past their network answer without calling back.
         if (kept) {

@@ -194,7 +194,7 @@ struct Outcome {
 
 Outcome selfPlay(LevelRig& rig, velvetina::AutoplayOptions options, int frameLimit = 6000) {
     std::ostringstream out;
-    vel::app::AutoplayReport report(out);
+    vel::AutoplayReport report(out);
     velvetina::LevelAutoplay player(report, options);
     player.start(rig.engine);
     for (int i = 0; i < frameLimit && !player.finished(); ++i) {
@@ -258,7 +258,7 @@ TEST(SelfPlay, PressesTheCameraOnlyOnceTheRetiredToolHasLandedAndAPauseHasPassed
     level.camera->getComponent<vel::Button>()->addListener([&] { pressedAt = rig.engine.time().time; });
 
     std::ostringstream out;
-    vel::app::AutoplayReport report(out);
+    vel::AutoplayReport report(out);
     velvetina::LevelAutoplay player(report);
     player.start(rig.engine);
     for (int i = 0; i < 2000 && !player.finished(); ++i) {

@@ -1,6 +1,6 @@
 #include "level_fixture.hpp"
 
-#include "level/ad_hook.hpp"
+#include "platform/ads/ad_breaks.hpp"
 #include "platform/render/screen_capture.hpp"
 #include "platform/storage/gallery.hpp"
 #include "platform/storage/preferences.hpp"
@@ -80,9 +80,12 @@ TEST(LevelStart, StartHidesTheMeterAsksForAnAdAndRoutesByScene) {
     };
     for (Case c : {Case{"level0", "pasteBlink"}, Case{"level1", "shampooBlink"}, Case{"level2", "shampooBlink"},
                    Case{"level5", "soapBlink"}, Case{"level9", ""}, Case{"MainScene", ""}}) {
+        struct CountingBreaks : vel::ads::AdBreaks {
+            int count = 0;
+            void breakForInterstitial() override { ++count; }
+        } breaks;
         LevelRig rig(c.scene);
-        int ads = 0;
-        velvetina::showInterstitialAtLevelStart = [&] { ++ads; };
+        rig.engine.provide<vel::ads::AdBreaks>(&breaks);
         for (const char* s : {"pasteBlink", "shampooBlink", "soapBlink", "decGridCome"}) rig.countStation(s);
         vel::GameObject& group1 = rig.object("group1", {20, 0, 0});
         vel::GameObject& group2 = rig.object("group2", {20, 0, 0});
@@ -98,9 +101,8 @@ TEST(LevelStart, StartHidesTheMeterAsksForAnAdAndRoutesByScene) {
         rig.meter->gameObject().setActive(true);
         rig.meter->setValue(0.5f);
         rig.frames(1);
-        velvetina::showInterstitialAtLevelStart = nullptr;
         EXPECT_EQ(level3::Instance(), rig.level);
-        EXPECT_EQ(ads, 1) << c.scene;
+        EXPECT_EQ(breaks.count, 1) << c.scene;
         EXPECT_FALSE(rig.meter->gameObject().activeSelf());
         EXPECT_EQ(rig.meter->value, 0.0f);
         rig.seconds(4);

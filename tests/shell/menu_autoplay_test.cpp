@@ -18,7 +18,7 @@ TEST(MenuAutoplay, WalksFromTheMainMenuThroughBothChoicesIntoALevel) {
     rig.engine.loadSceneNow("MainScene");
 
     std::ostringstream out;
-    vel::app::AutoplayReport report(out);
+    vel::AutoplayReport report(out);
     auto player = velvetina::makeMenuAutoplayer(rig.engine, report);
     ASSERT_NE(player, nullptr);
     player->start(rig.engine);

@@ -59,7 +59,7 @@ TEST(Level0HandPlay, PuttingEachToolDownHalfwayLeavesNoMissingSceneData) {
     engine.loadSceneNow("level0");
 
     std::ostringstream out;
-    vel::app::AutoplayReport report(out);
+    vel::AutoplayReport report(out);
     velvetina::LevelAutoplay player(report, {.stuckSeconds = 20});
     player.start(engine);
     // Each tool, when it is first offered, is dragged over the head, off it again and put down;

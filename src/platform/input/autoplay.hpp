@@ -1,8 +1,7 @@
 #pragma once
 // Self-play: a player that drives a scene through the real input path (pointer presses, drags
 // and releases at world positions, UI button presses) until the scene's chain is complete.
-// The player itself comes from the game code (makeAutoplayer in game_hooks.hpp); the program
-// runs it frame by frame and prints the outcome.
+// The game makes the player; the program runs it frame by frame and prints the outcome.
 
 #include "platform/core/engine.hpp"
 
@@ -12,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace vel::app {
+namespace vel {
 
 // Where the player reports its actions: one line each, as "autoplay: use NAME" for a tool or
 // piece it drags or presses and "autoplay: press NAME" for a UI button.
@@ -54,4 +53,4 @@ inline int reportOutcome(std::ostream& out, std::string_view scene, long long fr
     return complete ? 0 : 1;
 }
 
-}  // namespace vel::app
+}  // namespace vel
