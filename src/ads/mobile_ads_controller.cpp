@@ -33,6 +33,8 @@ std::function<void()> MobileAdsController::Relay::notifying(std::string status, 
 }
 
 namespace {
+constexpr std::string_view kGeneralAudience = "G";
+
 const MobileAdsController::FullScreenTexts kInterstitialTexts{
     "Interstitial ad failed to load with error: ", "Interstitial ad failed to load.", "Interstitial ad loaded.",
     "Interstitial ad opening.", "Interstitial ad closed.", "Interstitial ad recorded an impression.",
@@ -83,7 +85,9 @@ void MobileAdsController::start() {
     if (!sdk_) return;
     sdk_->setPauseAppOnBackground(true);
     vel::ads::RequestConfiguration configuration;
-    configuration.childDirected = vel::ads::ChildDirectedTreatment::Unspecified;
+    // Players are children: every ad is child-directed, for a general audience, not personalised.
+    configuration.childDirected = vel::ads::ChildDirectedTreatment::True;
+    configuration.maxAdContentRating = std::string(kGeneralAudience);
     configuration.testDeviceIds = settings_.testDevices;
     sdk_->setRequestConfiguration(configuration);
     sdk_->initialize([relay = relay()](const vel::ads::InitializationStatus&) {
@@ -107,7 +111,9 @@ void MobileAdsController::onDestroy() {
 
 void MobileAdsController::breakForInterstitial() { ShowInterstitialAd(); }
 
-vel::ads::AdRequest MobileAdsController::newRequest() const { return vel::ads::AdRequest{{settings_.keyword}}; }
+vel::ads::AdRequest MobileAdsController::newRequest() const {
+    return vel::ads::AdRequest{{settings_.keyword}, {true, std::string(kGeneralAudience), true}};
+}
 
 void MobileAdsController::OnAppStateChanged(AppState state) {
     PrintStatus(std::string("App State is ") + std::string(vel::ads::toString(state)));

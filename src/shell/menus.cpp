@@ -1,6 +1,7 @@
 #include "shell/menus.hpp"
 
 #include "platform/input/input_system.hpp"
+#include "shell/grownup_gate.hpp"
 #include "platform/storage/preferences.hpp"
 #include "platform/storage/settings.hpp"
 #include "platform/system/log.hpp"
@@ -69,11 +70,26 @@ std::string velvetina::storePageUrl(const vel::Engine& engine) {
     return store + "/store/apps/details?id=" + app;
 }
 
+std::string velvetina::moreGamesUrl(const vel::Engine& engine) {
+    auto* settings = engine.service<vel::Settings>();
+    return settings ? settings->getString("moreGames.url", "") : std::string();
+}
+
+void velvetina::openUrlForGrownUps(std::string url) {
+    GrownUpGate* gate = GrownUpGate::Instance();
+    if (!gate) {
+        vel::log::warn("no grown-up check in this scene; not opening {}", url);
+        return;
+    }
+    gate->ask([url = std::move(url)] { vel::openUrl(url); });
+}
+
 // Main menu ---------------------------------------------------------------------------------
 
 void MainController::start() {
     instance = this;
     playPart->stop();
+    if (MoreButton && velvetina::moreGamesUrl(engine()).empty()) MoreButton->setActive(false);
     vel::tween::move(*PlayButton, playBtnPos->transform().position(), 1.0f).ease(vel::Ease::linear).owner(*this);
 }
 
@@ -95,9 +111,16 @@ vel::Routine MainController::goToSelection() {
     engine().loadScene("levelSelection");
 }
 
-void MainController::RateUs() { vel::openUrl(velvetina::storePageUrl(engine())); }
+void MainController::RateUs() { velvetina::openUrlForGrownUps(velvetina::storePageUrl(engine())); }
 
-void MainController::MoreGame() { vel::openUrl(""); }
+void MainController::MoreGame() {
+    std::string url = velvetina::moreGamesUrl(engine());
+    if (url.empty()) {
+        vel::log::info("MainController: no \"more games\" address is set");
+        return;
+    }
+    velvetina::openUrlForGrownUps(std::move(url));
+}
 
 void MainController::SoundSwitch() { switchSound(*this, isSound, SoundOn, SoundOff); }
 

@@ -17,6 +17,10 @@ namespace velvetina {
 inline constexpr std::string_view kDefaultStoreUrl = "https://play.google.com";
 inline constexpr std::string_view kDefaultAppId = "com.velvetina.salon";
 std::string storePageUrl(const vel::Engine& engine);
+// The "more games" page: the "moreGames.url" setting; empty when none is set.
+std::string moreGamesUrl(const vel::Engine& engine);
+// Opens `url` once a grown-up has passed the scene's check; with no check in the scene, nothing opens.
+void openUrlForGrownUps(std::string url);
 
 }  // namespace velvetina
 
@@ -34,6 +38,8 @@ public:
     VEL_FIELD(vel::Picture, SoundOn);
     VEL_FIELD(vel::Picture, SoundOff);
     VEL_FIELD(vel::Ref<vel::SoundSource>, bgSound);
+    // Hidden when no "more games" address is set.
+    VEL_FIELD(vel::Ref<vel::GameObject>, MoreButton);
 
     void start() override;
     void onDestroy() override;

@@ -1,6 +1,7 @@
 #include "shell/shell_components.hpp"
 
 #include "shell/doll.hpp"
+#include "shell/grownup_gate.hpp"
 #include "shell/menus.hpp"
 
 void registerShellComponents(vel::ComponentRegistry& registry) {
@@ -12,4 +13,5 @@ void registerShellComponents(vel::ComponentRegistry& registry) {
     registry.add<girlSelection>();
     registry.add<ExitPanel>();
     registry.add<MenuButtons>();
+    registry.add<GrownUpGate>();
 }

@@ -94,7 +94,8 @@ TEST_F(AdController, StartConfiguresTheSdkThenLoadsBannerAndInterstitial) {
     ASSERT_TRUE(startedUp());
     EXPECT_TRUE(world.network->pauseAppOnBackground());
     auto configuration = world.network->requestConfiguration();
-    EXPECT_EQ(configuration.childDirected, vel::ads::ChildDirectedTreatment::Unspecified);
+    EXPECT_EQ(configuration.childDirected, vel::ads::ChildDirectedTreatment::True);
+    EXPECT_EQ(configuration.maxAdContentRating, "G");
     EXPECT_EQ(configuration.testDeviceIds, (std::vector<std::string>{"SIMULATOR", "velvetina-test-tablet"}));
     for (const auto& request : world.network->requests())
         EXPECT_EQ(request.keywords, std::vector<std::string>{"velvetina-local-ads"});
@@ -393,4 +394,27 @@ TEST(AdShutdown, EngineEndsWhileLoadsAreInFlightAndHeldAdsStaySafe) {
             keptBanner->destroy();
         }
     }
+}
+
+// Every kind of request says it is for a child: child-directed, general audience, not personalised;
+// the network reports what it was told.
+TEST_F(AdController, EveryRequestIsMarkedForChildren) {
+    ASSERT_TRUE(startedUp());
+    auto& controller = *MobileAdsController::Instance;
+    controller.RequestAndLoadRewardedAd();
+    controller.RequestAndLoadRewardedInterstitialAd();
+    controller.RequestAndLoadAppOpenAd();
+    world.engine->runFrames(60);
+    auto requests = world.network->requests();
+    ASSERT_GE(requests.size(), 5u);  // banner, interstitial, rewarded, rewarded interstitial, app open
+    for (const auto& request : requests) {
+        EXPECT_TRUE(request.audience.childDirected);
+        EXPECT_EQ(request.audience.maxAdContentRating, "G");
+        EXPECT_TRUE(request.audience.nonPersonalized);
+    }
+    auto lines = log.lines();
+    auto told = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find(": child-directed, content rated at most \"G\", not personalised") != std::string::npos;
+    });
+    EXPECT_EQ(told, static_cast<long>(requests.size()));
 }

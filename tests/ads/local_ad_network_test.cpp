@@ -53,7 +53,7 @@ TEST(AdNetwork, LoadsCompleteOnAWorkerThreadAfterTheirLatency) {
     LocalAdNetwork network(options);
     std::thread::id callbackThread;
     bool called = false;
-    network.loadInterstitial("unit", {{"kw"}}, [&](std::shared_ptr<vel::ads::InterstitialAd> ad, auto error) {
+    network.loadInterstitial("unit", {{"kw"}, {}}, [&](std::shared_ptr<vel::ads::InterstitialAd> ad, auto error) {
         called = ad != nullptr && !error;
         callbackThread = std::this_thread::get_id();
     });

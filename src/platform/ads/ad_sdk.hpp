@@ -34,14 +34,25 @@ enum class AppState { Background, Foreground };
 std::string_view toString(AppState state);
 
 enum class ChildDirectedTreatment { Unspecified, True, False };
+std::string_view toString(ChildDirectedTreatment treatment);
 
+// The highest content rating an ad may carry; "G" is for general audiences.
 struct RequestConfiguration {
     ChildDirectedTreatment childDirected = ChildDirectedTreatment::Unspecified;
+    std::string maxAdContentRating;
     std::vector<std::string> testDeviceIds;
+};
+
+// What every request says of its audience, so that the network serves it as such.
+struct AudienceMarks {
+    bool childDirected = false;
+    std::string maxAdContentRating;
+    bool nonPersonalized = false;
 };
 
 struct AdRequest {
     std::vector<std::string> keywords;
+    AudienceMarks audience;
 };
 
 enum class AdPosition { Top, Bottom };

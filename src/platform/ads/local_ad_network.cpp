@@ -14,6 +14,15 @@ namespace vel::ads {
 
 std::string_view toString(AppState state) { return state == AppState::Background ? "Background" : "Foreground"; }
 
+std::string_view toString(ChildDirectedTreatment treatment) {
+    switch (treatment) {
+        case ChildDirectedTreatment::True: return "yes";
+        case ChildDirectedTreatment::False: return "no";
+        case ChildDirectedTreatment::Unspecified: break;
+    }
+    return "unspecified";
+}
+
 std::string_view toString(AdKind kind) {
     switch (kind) {
         case AdKind::Banner: return "banner";
@@ -128,6 +137,15 @@ struct LocalAdNetwork::Core {
     int nextListener = 1;
     AppState appState = AppState::Foreground;
     Vec2 screen{1920, 1080};
+
+    // Keeps the request and says what it was told of its audience.
+    void recordLocked(const std::string& adUnit, const AdRequest& request) {
+        requests.push_back(request);
+        const AudienceMarks& a = request.audience;
+        log::info("ad network: request for \"{}\": {}, content rated at most \"{}\", {}", adUnit,
+                  a.childDirected ? "child-directed" : "not child-directed", a.maxAdContentRating,
+                  a.nonPersonalized ? "not personalised" : "personalised");
+    }
 
     explicit Core(LocalAdNetworkOptions opts) : options(std::move(opts)) {
         rng.seed(options.seed != 0 ? options.seed : std::random_device{}());
@@ -253,7 +271,7 @@ struct LocalAdNetwork::Core {
     template <typename Handle, typename Ad>
     void loadFullScreen(AdKind kind, const std::string& adUnit, const AdRequest& request, LoadCallback<Ad> done) {
         std::lock_guard lock(mutex);
-        requests.push_back(request);
+        recordLocked(adUnit, request);
         auto slot = newSlotLocked(kind, adUnit);
         slot->state = SlotState::Loading;
         Outcome outcome = decideLocked();
@@ -340,7 +358,7 @@ public:
     }
     void load(const AdRequest& request) override {
         std::lock_guard lock(core_->mutex);
-        core_->requests.push_back(request);
+        core_->recordLocked(slot_->adUnit, request);
         Core* core = core_.get();
         auto slot = slot_;
         if (slot->state == SlotState::Destroyed) {
@@ -423,6 +441,8 @@ void LocalAdNetwork::setPauseAppOnBackground(bool pause) {
 void LocalAdNetwork::setRequestConfiguration(const RequestConfiguration& configuration) {
     std::lock_guard lock(core_->mutex);
     core_->configuration = configuration;
+    log::info("ad network: configuration: child-directed {}, content rated at most \"{}\"",
+              toString(configuration.childDirected), configuration.maxAdContentRating);
 }
 
 void LocalAdNetwork::initialize(std::function<void(const InitializationStatus&)> onComplete) {
