@@ -116,18 +116,18 @@ struct Level {
 const velvetina::ToolRows kBenchRows{
     velvetina::begin{"benchSponge", velvetina::tag("mask"), [](level3& L, vel::GameObject& self,
                                                                 vel::GameObject& patch) {
-        L.showMeter();
+        L.salon().showMeter();
         vel::GameObject& foam = *patch.parent()->parent();
-        if (!L.patchFill(patch, foam)) return;
-        L.resetAndHideMeter();
-        L.completionFeedback(false);
-        L.retireTool(self);
-        L.sendHome(self, vel::Ease::linear, 0.7f);
+        if (!L.salon().patchFill(patch, foam)) return;
+        L.salon().resetAndHideMeter();
+        L.salon().completionFeedback(false);
+        L.salon().retireTool(self);
+        L.salon().sendHome(self, vel::Ease::linear, 0.7f);
         L.cameraBtn->setActive(true);
     }},
     velvetina::stay{"benchSponge", "benchHead", [](level3& L, vel::GameObject&, vel::GameObject&) {
-        L.showMeter();
-        if (L.rubFill(0.009f)) L.fillValue = 0;  // keeps rubbing
+        L.salon().showMeter();
+        if (L.salon().rubFill(0.009f)) L.fillValue = 0;  // keeps rubbing
     }},
 };
 

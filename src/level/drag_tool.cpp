@@ -85,7 +85,7 @@ void applyContactRows(vel::GameObject& self, vel::Collider& other,
     vel::GameObject& target = other.gameObject();
     ToolRowRegistry::global().forEachRow(kind, [&](const velvetina::ContactRow& row) {
         if (row.self.matches(self) && row.other.matches(target)) {
-            level->hideHand();
+            level->salon().hideHand();
             row.call(*level, self, target);
         }
         return true;

@@ -9,7 +9,10 @@
 #include "platform/system/log.hpp"
 #include "platform/tween/tweens.hpp"
 
+#include "shell/motion/motion_behaviours.hpp"
+
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -21,12 +24,50 @@ vel::TweenHandle trayMove(level3& self, vel::GameObject& tray, vel::Vec3 target,
 
 }  // namespace
 
+level3::level3() { makeStations(); }
+
 level3::~level3() {
     if (instance == this) instance = nullptr;
 }
 
+void level3::makeStations() {
+    const auto& classes = velvetina::StationRegistry::global().classes();
+    stations_.reserve(classes.size());
+    for (velvetina::StationClass* kind : classes) {
+        std::unique_ptr<velvetina::Station> station = kind->make();
+        station->level_ = this;
+        velvetina::Station& part = *station;
+        for (const velvetina::StationField& field : kind->fields) {
+            if (findField(field.name)) {
+                vel::log::error("level3: station {} declares field {} a second time; the first one is bound",
+                                kind->name, field.name);
+                continue;
+            }
+            void* address = field.address(part);
+            if (field.label) field.label(address, field.name);
+            registerField(vel::FieldInfo{field.name, address, field.type});
+        }
+        for (const velvetina::StationOperation& op : kind->operations) {
+            if (findOperation(op.name)) {
+                vel::log::error("level3: station {} declares operation {} a second time; the first one is used",
+                                kind->name, op.name);
+                continue;
+            }
+            Operation bound{op.name, {}, op.takesText, {}, {}};
+            if (op.call) bound.call = [&part, &op](std::string_view text) { op.call(part, text); };
+            if (op.callFloat) bound.callFloat = [&part, &op](float value) { op.callFloat(part, value); };
+            if (op.sequence) bound.sequence = [&part, &op]() { return op.sequence(part); };
+            registerOperation(std::move(bound));
+        }
+        stations_.push_back(std::move(station));
+    }
+}
+
 void level3::start() {
     instance = this;
+    const velvetina::LevelScript* script = velvetina::LevelScripts::global().find(engine().sceneName());
+    if (!script) vel::log::warn("level3: no level script for scene \"{}\"; the level offers no tool", engine().sceneName());
+    script_ = script ? script : &velvetina::LevelScripts::none();
     velvetina::installLevelAids(engine());
     // A level without a meter still starts.
     vel::guarded(this, "start: meter", [&] {
@@ -40,22 +81,16 @@ void level3::start() {
     startSequence("adLoad");
 }
 
-vel::GameObject& level3::stationObject(std::string_view field) const {
-    const vel::FieldInfo* info = findField(field);
-    if (!info || info->type != &vel::fieldTypeOf<vel::Ref<vel::GameObject>>()) {
-        vel::missing("level3 has no object field \"" + std::string(field) + "\"");
-    }
-    return *(*static_cast<const vel::Ref<vel::GameObject>*>(info->address));
-}
-
-bool level3::inScene(std::initializer_list<std::string_view> names) const {
-    return std::find(names.begin(), names.end(), engine().sceneName()) != names.end();
+void level3::advance(std::string_view step) {
+    for (const std::string& sequence : script_->next(step)) startStation(sequence);
 }
 
 void level3::startStation(std::string_view sequence) {
     if (stationOverride && stationOverride(sequence)) return;
-    if (const Operation* op = findOperation(sequence); op && op->sequence) {
-        startSequence(sequence);  // a failure in its first steps is logged there
+    if (const Operation* op = findOperation(sequence)) {
+        // A failure in a sequence's first steps is logged where it starts.
+        if (op->sequence) startSequence(sequence);
+        else callOperation(sequence);
         return;
     }
     if (std::find(unknownStations_.begin(), unknownStations_.end(), sequence) != unknownStations_.end()) return;
@@ -65,48 +100,42 @@ void level3::startStation(std::string_view sequence) {
 
 vel::Routine level3::adLoad() {
     co_await vel::seconds(0.1f);
-    if (inScene({"level3", "level4"})) {
-        auto* prefs = engine().service<vel::Preferences>();
-        int girl = prefs ? prefs->getInt("girlSelected", 0) : 0;
-        table1->child(0).child(girl).setActive(true);
-        startStation("decGridCome");
-    } else if (inScene({"level0"})) {
-        startSequence("groupCome2");
-    } else {
-        startSequence("groupCome1");
-    }
+    advance("start");
+}
+
+void level3::showChosenDoll() {
+    auto* prefs = engine().service<vel::Preferences>();
+    int girl = prefs ? prefs->getInt("girlSelected", 0) : 0;
+    table1->child(0).child(girl).setActive(true);
 }
 
 vel::Routine level3::groupCome2() {
     co_await vel::seconds(0.1f);
     trayMove(*this, *group2, {0, 0, 0});
     co_await vel::seconds(kTrayTime);
-    startStation("pasteBlink");
+    advance("groupCome2");
 }
 
 vel::Routine level3::groupCome1() {
     co_await vel::seconds(0.1f);
-    if (inScene({"level0"})) {
-        co_await vel::seconds(1.0f);
-        trayMove(*this, *group2, {-14, 0, 0});
+    // A level that starts with another tray first sends that tray away.
+    if (std::optional<float> wait = script_->number("spaTrayWait")) co_await vel::seconds(*wait);
+    if (std::optional<float> x = script_->number("firstTrayLeavesX")) {
+        trayMove(*this, *group2, {*x, 0, 0});
         co_await vel::seconds(0.1f);
-        trayMove(*this, *group1, {0, 0, 0});
-        co_await vel::seconds(kTrayTime);
-        startStation("soapBlink");
-    } else if (inScene({"level1", "level2"})) {
-        trayMove(*this, *group1, {0, 0, 0});
-        co_await vel::seconds(kTrayTime);
-        startStation("shampooBlink");
-    } else if (inScene({"level5"})) {
-        table->setActive(true);
-        vel::GameObject& nailHand = stationObject("hand");
-        vel::tween::moveLocal(nailHand, {-5.42f, -2.35f, 0}, 1.3f).ease(vel::Ease::easeInCubic).owner(*this);
-        vel::tween::scale(nailHand, {0.6f, 0.6f, 0}, 1.3f).ease(vel::Ease::easeInCubic).owner(*this);
-        vel::tween::rotate(nailHand, {0, 0, 0}, 0).owner(*this);
-        trayMove(*this, *group1, {0, 0, 0});
-        co_await vel::seconds(kTrayTime);
-        startStation("soapBlink");
     }
+    advance("spaTrayMoving");
+    trayMove(*this, *group1, {0, 0, 0});
+    co_await vel::seconds(kTrayTime);
+    advance("groupCome1");
+}
+
+void level3::showPhotoButton() { cameraBtn->setActive(true); }
+
+void level3::showFinishButtons() {
+    showPhotoButton();
+    NextBtn->setActive(true);
+    NextBtn->require<HeartBeatAnimationEffect>().setEnabled(true);
 }
 
 void level3::update() {
@@ -168,7 +197,7 @@ vel::Routine level3::levelUpCall() {
 }
 
 void level3::CaptureScreenShot() {
-    if (inScene({"level5", "level0"})) startSequence("levelUpCall");
+    advance("photo");
     vel::guarded(this, "CaptureScreenShot: shutter", [&] { CaptureSound->play(); });
     startSequence("TakeScreenshotAndSave");
     startSequence("Reactive");

@@ -1,13 +1,12 @@
 #pragma once
 // The salon level controller: one per level scene ("level0" to "level5"). It owns the level's
 // shared feedback (progress meter, bursts, chime, rays, hand indicator), the start of a level,
-// the salon conventions every station follows, the grid highlight, the level-up banner, the
-// photo and the navigation buttons.
+// the salon conventions every station follows (salon()), the grid highlight, the level-up
+// banner, the photo and the navigation buttons.
 //
-// Station handlers are members too. Each station file declares its fields and methods in its
-// own marked section below and defines the methods in src/stations/<family>/<station>.cpp.
-// Station sequences are started by name (startSequence("soapBlink")), so a station section is
-// complete on its own.
+// The stations (station.hpp) are its parts: one of each station class of the build, whose
+// fields, operations and sequences the scene binds by name on this component as if they were
+// its own. The level's script (level_script.hpp) says which step follows which.
 
 #include "platform/audio/sound_source.hpp"
 #include "platform/core/engine.hpp"
@@ -15,19 +14,20 @@
 #include "platform/render/picture.hpp"
 #include "platform/tween/easing.hpp"
 #include "platform/ui/widgets.hpp"
-#include "level/tool_rows.hpp"
+#include "level/level_script.hpp"
+#include "level/salon.hpp"
+#include "level/station.hpp"
 
 #include <functional>
-#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class level3DragTool;
-
 class level3 : public vel::Behaviour {
     VEL_COMPONENT(level3)
 public:
+    level3();
     ~level3() override;
 
     static level3* Instance() { return instance; }
@@ -68,6 +68,8 @@ public:
     VEL_FIELD(vel::Ref<vel::GameObject>, flash);
     VEL_FIELD(bool, isSteamerWorking, false);
     VEL_FIELD(bool, isMaskTurn, false);
+    // The next-level button some levels show at the end of their chain.
+    VEL_FIELD(vel::Ref<vel::GameObject>, NextBtn);
 
     // Photos saved by this controller (the photo sequence ran to its end).
     int photosTaken = 0;
@@ -112,148 +114,46 @@ public:
     void IncreaseSize(vel::GameObject& obj, vel::GameObject& parent);
     void IncreaseSize2(vel::GameObject& obj, vel::GameObject& parent);
 
-    // ---- salon conventions (src/level/salon.cpp) ------------------------------------------
-    // Activates the progress meter's object.
-    void showMeter();
-    // One rub step: fillValue += (1 - fillValue) * k, meter = fillValue; true when complete.
-    bool rubFill(float k);
-    // The sensor first touched `patch` of a layer whose patch layer is child 0 of `layer`.
-    // True when the step completes (then every patch of the layer is shown).
-    bool patchFill(vel::GameObject& patch, vel::GameObject& layer);
-    // Meter to 0, fillValue to 0, meter hidden.
-    void resetAndHideMeter();
-    // A burst, the optional voice and the chime; stops the working sound and particles.
-    void completionFeedback(bool withVoice, vel::SoundSource* workingSound = nullptr,
-                            vel::ParticleSystem* workingParticle = nullptr);
-    // Collider(s) off, pulse off, isStop set.
-    void retireTool(vel::GameObject& tool, vel::GameObject* sensor = nullptr);
-    // Local move tween home (or to `target`), no loop.
-    void sendHome(vel::GameObject& tool, vel::Ease ease, float time, vel::Vec3 target = {0, 0, 0});
-    // Parks the rays far away (local position `pos`).
-    void hideRays(vel::Vec3 pos = {100, 0, 0});
-    // Makes `tool` usable: collider on, pulse on, isStop clear, rays under its slot.
-    void offerTool(vel::GameObject& tool, bool resetCounter = true);
-    // Hand placed at target's world position + (0, dy, 0) (its own z kept), rotated `angle`
-    // degrees; showHand also activates it.
-    void placeHand(vel::GameObject& target, float dy = 0.6f, float angle = -16.0f);
-    void showHand(vel::GameObject& target, float dy = 0.6f, float angle = -16.0f);
-    void hideHand();
-    // Starts a station sequence declared by name; logs when no station declares it.
+    // ---- end of a chain ------------------------------------------------------------------
+    // The photo button comes up.
+    void showPhotoButton();
+    // The photo button and the pulsing next button come up.
+    void showFinishButtons();
+    // The doll chosen in the doll choice stands at the table (child girlSelected of table1's child 0).
+    void showChosenDoll();
+    VEL_OPERATION(showPhotoButton);
+    VEL_OPERATION(showFinishButtons);
+    VEL_OPERATION(showChosenDoll);
+
+    // ---- stations, script and conventions -------------------------------------------------
+    velvetina::Salon& salon() { return salon_; }
+    const velvetina::LevelScript& script() const { return *script_; }
+    // Starts what the level's script says follows `step`, in order.
+    void advance(std::string_view step);
+    // Starts a sequence (or calls an operation) of the controller or of a station by name;
+    // logs once when no station of this build declares it, and the step is not offered.
     void startStation(std::string_view sequence);
-    // True when the running scene is one of `names` (station branches go by scene name).
-    bool inScene(std::initializer_list<std::string_view> names) const;
     // When set, asked first for every station sequence startStation starts; returning true
     // means it took the start (tests, designers' aids).
     std::function<bool(std::string_view)> stationOverride;
-    // A station's object field by name (MissingData when no station declares it or it is empty).
-    vel::GameObject& stationObject(std::string_view field) const;
 
-    // ===================================================================================
-    // Station sections. Each station file adds its fields and method declarations to its
-    // own section only.
-    // ===================================================================================
-
-    // ---- spa: teeth cleaning (src/stations/spa/teeth.cpp) ----------------------------------
-    VEL_FIELD(vel::Ref<vel::GameObject>, paste);
-    VEL_FIELD(vel::Ref<vel::GameObject>, brushT);
-    VEL_FIELD(vel::Ref<vel::GameObject>, teeth);
-    VEL_FIELD(vel::Picture, brushT1);
-    VEL_FIELD(vel::Picture, brushT2);
-    VEL_FIELD(vel::Ref<vel::ParticleSystem>, bubblesTeeth);
-    VEL_FIELD(vel::Ref<vel::SoundSource>, teetRubSound);
-
-    vel::Routine pasteBlink();
-    void pasteApplyFun();
-    vel::Routine pasteApply();
-    vel::Routine brushTBlink();
-    void brushTRubbing();
-    VEL_SEQUENCE(pasteBlink);
-    VEL_OPERATION(pasteApplyFun);
-    VEL_SEQUENCE(pasteApply);
-    VEL_SEQUENCE(brushTBlink);
-
-    // ---- spa: washing and rinsing (src/stations/spa/washing.cpp) ------------------------------
-    VEL_FIELD(vel::Ref<vel::GameObject>, soap);
-    VEL_FIELD(vel::Ref<vel::GameObject>, shampoo);
-    VEL_FIELD(vel::Ref<vel::GameObject>, shower2);
-    VEL_FIELD(vel::Ref<vel::GameObject>, foam);
-    VEL_FIELD(vel::Ref<vel::GameObject>, foam2);
-    VEL_FIELD(vel::Ref<vel::GameObject>, waterDrops);
-    VEL_FIELD(vel::Ref<vel::ParticleSystem>, bubbles);
-    VEL_FIELD(vel::Ref<vel::SoundSource>, dropSound);
-    VEL_FIELD(vel::Ref<vel::SoundSource>, showerSound);
-
-    vel::Routine soapBlink();
-    vel::Routine shampooBlink();
-    void soapRub(vel::GameObject& collision);
-    void shampooApply(vel::GameObject& collision);
-    vel::Routine showerCome2();
-    void showerRub2(vel::GameObject& collision);
-    VEL_SEQUENCE(soapBlink);
-    VEL_SEQUENCE(shampooBlink);
-    VEL_SEQUENCE(showerCome2);
-
-    // ---- spa: towel, dryer and mask (src/stations/spa/towel_mask_dryer.cpp) -----------------
-    VEL_FIELD(vel::Ref<vel::GameObject>, towel);
-    VEL_FIELD(vel::Ref<vel::GameObject>, brushM);
-    VEL_FIELD(vel::Ref<vel::GameObject>, dryer);
-    VEL_FIELD(vel::Ref<vel::GameObject>, hairDryer);
-    // Shown again when the dryer is put down in the hair levels (the dryer's release row).
-    VEL_FIELD(vel::Ref<vel::GameObject>, hairSpa);
-    VEL_FIELD(vel::Ref<vel::SoundSource>, dryerSound);
-    VEL_FIELD(vel::Ref<vel::GameObject>, NextBtn);
-
-    vel::Routine towelBlink();
-    void towelRub();
-    vel::Routine brushMBlink();
-    void maskApply(vel::GameObject& collision);
-    vel::Routine dryerBlink();
-    void dryerRub();
-    VEL_SEQUENCE(towelBlink);
-    VEL_SEQUENCE(brushMBlink);
-    VEL_SEQUENCE(dryerBlink);
-
-    // ---- spa: oil and steamer (src/stations/spa/oil_steamer.cpp) ----------------------------
-
-    // ---- spa: eyebrow tweezers and nose strip (src/stations/spa/tweezers_strip.cpp) ---------
-
-    // ---- spa: sponge wash and mask-patch rinse (src/stations/spa/sponge.cpp) ----------------
-
-    // ---- nails: cutting and filing (src/stations/nails/cutting_filing.cpp) ------------------
-
-    // ---- nails: polish and decoration (src/stations/nails/polish_decoration.cpp) ------------
-
-    // ---- nails: shape and shadow (src/stations/nails/shape_shadow.cpp) ----------------------
-
-    // ---- nails: makeup (src/stations/nails/makeup.cpp) --------------------------------------
-
-    // ---- hair: cut and comb (src/stations/hair/cut_comb.cpp) --------------------------------
-
-    // ---- hair: style and colour (src/stations/hair/style_colour.cpp) ------------------------
-
-    // ---- hair: dress-up and decoration grids (src/stations/hair/grids.cpp) ------------------
-
-    // ---- hair: accessory dragging (src/stations/hair/accessories.cpp) -----------------------
-
-    // ---- hair: curlers, shine and hair decoration (src/stations/hair/curlers_shine.cpp) -----
-
-    // ---- hair: style table page arrows (src/stations/hair/style_arrows.cpp) -----------------
-
-    // ===================================================================================
+    // The controller's part of class S.
+    template <typename S>
+    S& part() const {
+        return static_cast<S&>(*stations_.at(S::stationClass().index));
+    }
+    const std::vector<std::unique_ptr<velvetina::Station>>& stations() const { return stations_; }
 
 private:
     inline static level3* instance = nullptr;
 
+    void makeStations();
+
+    velvetina::Salon salon_{*this};
+    std::vector<std::unique_ptr<velvetina::Station>> stations_;
+    const velvetina::LevelScript* script_ = &velvetina::LevelScripts::none();
     vel::Vec3 point{};
     std::vector<std::string> unknownStations_;
     vel::Vec3 tempSize{};
     vel::Vec3 tempSize2{};
 };
-
-// ===================================================================================
-// Row tables of the station families (see tool_rows.hpp). Each family adds its two lines:
-//   extern const velvetina::ToolRows kSpaRows;
-//   inline const velvetina::ToolRowsRegistration kSpaRowsRegistration{kSpaRows};
-// ===================================================================================
-extern const velvetina::ToolRows kSpaRows;
-inline const velvetina::ToolRowsRegistration kSpaRowsRegistration{kSpaRows};

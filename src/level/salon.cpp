@@ -30,25 +30,27 @@ void showSprite(vel::GameObject& object) {
 
 }  // namespace
 
-void level3::showMeter() { statusSlider->gameObject().setActive(true); }
+namespace velvetina {
 
-bool level3::rubFill(float k) {
-    fillValue = fillValue + (1.0f - fillValue) * k;
-    statusSlider->setValue(fillValue);
-    return fillValue >= velvetina::salon::kRubComplete;
+void Salon::showMeter() { level_.statusSlider->gameObject().setActive(true); }
+
+bool Salon::rubFill(float k) {
+    level_.fillValue = level_.fillValue + (1.0f - level_.fillValue) * k;
+    level_.statusSlider->setValue(level_.fillValue);
+    return level_.fillValue >= salon::kRubComplete;
 }
 
-bool level3::patchFill(vel::GameObject& patch, vel::GameObject& layer) {
+bool Salon::patchFill(vel::GameObject& patch, vel::GameObject& layer) {
     vel::GameObject& patches = layer.child(0);
     const int count = static_cast<int>(patches.childCount());
     if (count == 0) vel::missing("patch layer of \"" + layer.path() + "\" has no patches");
-    vel::Slider& meter = *statusSlider;
-    ++MaskCounter;
+    vel::Slider& meter = *level_.statusSlider;
+    ++level_.MaskCounter;
     meter.setValue(meter.value + 1.0f / static_cast<float>(count));
     showSprite(patch);
     setAnyCollider(patch, false);
     setPulse(patch, true);
-    if (MaskCounter < count && !(meter.value > velvetina::salon::kPatchComplete)) return false;
+    if (level_.MaskCounter < count && !(meter.value > salon::kPatchComplete)) return false;
     for (auto& each : patches.children()) {
         setAnyCollider(*each, false);
         setPulse(*each, true);
@@ -57,59 +59,61 @@ bool level3::patchFill(vel::GameObject& patch, vel::GameObject& layer) {
     return true;
 }
 
-void level3::resetAndHideMeter() {
-    fillValue = 0;
-    statusSlider->setValue(0);
-    statusSlider->gameObject().setActive(false);
+void Salon::resetAndHideMeter() {
+    level_.fillValue = 0;
+    level_.statusSlider->setValue(0);
+    level_.statusSlider->gameObject().setActive(false);
 }
 
-void level3::completionFeedback(bool withVoice, vel::SoundSource* workingSound,
+void Salon::completionFeedback(bool withVoice, vel::SoundSource* workingSound,
                                 vel::ParticleSystem* workingParticle) {
     // Feedback never stops a step: a missing burst or sound is only left out.
-    if (!explosion.empty()) {
-        int r = engine().randomIndex(static_cast<int>(explosion.size()));
-        if (auto* burst = explosion[static_cast<std::size_t>(r)].get()) burst->play();
+    if (!level_.explosion.empty()) {
+        int r = level_.engine().randomIndex(static_cast<int>(level_.explosion.size()));
+        if (auto* burst = level_.explosion[static_cast<std::size_t>(r)].get()) burst->play();
     }
     if (withVoice) {
         if (auto* bank = SoundsManagerr::Instance()) bank->speakingSound();
     }
-    if (auto* chime = completion.get()) chime->play();
+    if (auto* chime = level_.completion.get()) chime->play();
     if (workingSound) workingSound->stop();
     if (workingParticle) workingParticle->stop();
 }
 
-void level3::retireTool(vel::GameObject& tool, vel::GameObject* sensor) {
+void Salon::retireTool(vel::GameObject& tool, vel::GameObject* sensor) {
     setCollider(tool, false);
     if (sensor) setCollider(*sensor, false);
     setPulse(tool, false);
     tool.require<level3DragTool>().isStop = true;
 }
 
-void level3::sendHome(vel::GameObject& tool, vel::Ease ease, float time, vel::Vec3 target) {
-    vel::tween::moveLocal(tool, target, time).ease(ease).owner(*this);
+void Salon::sendHome(vel::GameObject& tool, vel::Ease ease, float time, vel::Vec3 target) {
+    vel::tween::moveLocal(tool, target, time).ease(ease).owner(level_);
 }
 
-void level3::hideRays(vel::Vec3 pos) { rays->transform().setLocalPosition(pos); }
+void Salon::hideRays(vel::Vec3 pos) { level_.rays->transform().setLocalPosition(pos); }
 
-void level3::offerTool(vel::GameObject& tool, bool resetCounter) {
+void Salon::offerTool(vel::GameObject& tool, bool resetCounter) {
     setCollider(tool, true);
     setPulse(tool, true);
     tool.require<level3DragTool>().isStop = false;
-    if (resetCounter) MaskCounter = 0;
-    rays->setParent(tool.parent());
-    rays->transform().setLocalPosition({0, 0, 0});
+    if (resetCounter) level_.MaskCounter = 0;
+    level_.rays->setParent(tool.parent());
+    level_.rays->transform().setLocalPosition({0, 0, 0});
 }
 
-void level3::placeHand(vel::GameObject& target, float dy, float angle) {
-    vel::Transform& hand = handIndi->transform();
+void Salon::placeHand(vel::GameObject& target, float dy, float angle) {
+    vel::Transform& hand = level_.handIndi->transform();
     vel::Vec3 at = target.transform().position();
     hand.setPosition({at.x, at.y + dy, hand.position().z});
     hand.setRotation(angle);
 }
 
-void level3::showHand(vel::GameObject& target, float dy, float angle) {
-    handIndi->setActive(true);
+void Salon::showHand(vel::GameObject& target, float dy, float angle) {
+    level_.handIndi->setActive(true);
     placeHand(target, dy, angle);
 }
 
-void level3::hideHand() { handIndi->setActive(false); }
+void Salon::hideHand() { level_.handIndi->setActive(false); }
+
+}  // namespace velvetina

@@ -1,9 +1,18 @@
 #pragma once
-// Numbers shared by the salon conventions (the steps themselves are level3 members, see
-// level3.hpp): rub rates, completion thresholds, tool-home timings and ray parking spots.
+// The salon conventions every station follows (progress meter, rub and patch fill, completion
+// feedback, offering, retiring and sending tools home, rays, hand indicator) and the numbers
+// they share: rub rates, completion thresholds, tool-home timings and ray parking spots.
 
 #include "platform/core/math.hpp"
 #include "platform/tween/easing.hpp"
+
+class level3;
+
+namespace vel {
+class GameObject;
+class ParticleSystem;
+class SoundSource;
+}  // namespace vel
 
 namespace velvetina::salon {
 
@@ -31,3 +40,42 @@ inline constexpr float kHandAbove = 0.6f;
 inline constexpr float kHandAngle = -16.0f;
 
 }  // namespace velvetina::salon
+
+namespace velvetina {
+
+// The conventions as one small service of the level controller (level3::salon()).
+class Salon {
+public:
+    explicit Salon(level3& level) : level_(level) {}
+
+    // Activates the progress meter's object.
+    void showMeter();
+    // One rub step: fillValue += (1 - fillValue) * k, meter = fillValue; true when complete.
+    bool rubFill(float k);
+    // The sensor first touched `patch` of a layer whose patch layer is child 0 of `layer`.
+    // True when the step completes (then every patch of the layer is shown).
+    bool patchFill(vel::GameObject& patch, vel::GameObject& layer);
+    // Meter to 0, fillValue to 0, meter hidden.
+    void resetAndHideMeter();
+    // A burst, the optional voice and the chime; stops the working sound and particles.
+    void completionFeedback(bool withVoice, vel::SoundSource* workingSound = nullptr,
+                            vel::ParticleSystem* workingParticle = nullptr);
+    // Collider(s) off, pulse off, isStop set.
+    void retireTool(vel::GameObject& tool, vel::GameObject* sensor = nullptr);
+    // Local move tween home (or to `target`), no loop.
+    void sendHome(vel::GameObject& tool, vel::Ease ease, float time, vel::Vec3 target = {0, 0, 0});
+    // Parks the rays far away (local position `pos`).
+    void hideRays(vel::Vec3 pos = salon::kRaysAway);
+    // Makes `tool` usable: collider on, pulse on, isStop clear, rays under its slot.
+    void offerTool(vel::GameObject& tool, bool resetCounter = true);
+    // Hand placed at target's world position + (0, dy, 0) (its own z kept), rotated `angle`
+    // degrees; showHand also activates it.
+    void placeHand(vel::GameObject& target, float dy = salon::kHandAbove, float angle = salon::kHandAngle);
+    void showHand(vel::GameObject& target, float dy = salon::kHandAbove, float angle = salon::kHandAngle);
+    void hideHand();
+
+private:
+    level3& level_;
+};
+
+}  // namespace velvetina

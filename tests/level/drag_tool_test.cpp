@@ -91,10 +91,10 @@ TEST(DragTool, AToolCompletedWhileHeldStaysWithTheControllersTween) {
     const velvetina::ToolRows rows{
         velvetina::stay{"fixtureBrush", "fixtureHead", [&](level3& L, GameObject& self, GameObject&) {
             ++rubs;
-            if (!L.rubFill(0.3f)) return;
-            L.resetAndHideMeter();
-            L.retireTool(self);
-            L.sendHome(self, velvetina::salon::kHomeQuick.ease, velvetina::salon::kHomeQuick.time);
+            if (!L.salon().rubFill(0.3f)) return;
+            L.salon().resetAndHideMeter();
+            L.salon().retireTool(self);
+            L.salon().sendHome(self, velvetina::salon::kHomeQuick.ease, velvetina::salon::kHomeQuick.time);
         }},
         velvetina::release{"fixtureBrush", [&](level3&, GameObject&) { ++releases; }},
     };
@@ -218,12 +218,12 @@ TEST(SelfPlay, DrivesAPatchToolThroughTheInputPathToThePhoto) {
         velvetina::begin{"fixtureSpongeCollider", velvetina::tag("mask"), [&](level3& L, GameObject& self,
                                                                                GameObject& patch) {
             ++touches;
-            L.showMeter();
-            if (!L.patchFill(patch, *level.foam)) return;
-            L.resetAndHideMeter();
-            L.completionFeedback(false);
-            L.retireTool(*self.parent(), &self);
-            L.sendHome(*self.parent(), vel::Ease::linear, 0.7f);
+            L.salon().showMeter();
+            if (!L.salon().patchFill(patch, *level.foam)) return;
+            L.salon().resetAndHideMeter();
+            L.salon().completionFeedback(false);
+            L.salon().retireTool(*self.parent(), &self);
+            L.salon().sendHome(*self.parent(), vel::Ease::linear, 0.7f);
             L.cameraBtn->setActive(true);
         }},
     };
@@ -248,8 +248,8 @@ TEST(SelfPlay, PressesTheCameraOnlyOnceTheRetiredToolHasLandedAndAPauseHasPassed
         // The first touch completes the step while the sponge is held; it flies home for 1.5 s.
         velvetina::begin{"fixtureSpongeCollider", velvetina::tag("mask"), [](level3& L, GameObject& self,
                                                                               GameObject&) {
-            L.retireTool(*self.parent(), &self);
-            L.sendHome(*self.parent(), vel::Ease::linear, 1.5f);
+            L.salon().retireTool(*self.parent(), &self);
+            L.salon().sendHome(*self.parent(), vel::Ease::linear, 1.5f);
             L.cameraBtn->setActive(true);
         }},
     };
@@ -283,7 +283,7 @@ TEST(SelfPlay, HoldsAHoldToolUntilItsStepCompletes) {
     GameObject& steamer = rig.tool("fixtureSteamer", {5, -3, 0});
     rig.countStation("steamerDone", [&] {
         rig.level->isSteamerWorking = false;
-        rig.level->retireTool(steamer);
+        rig.level->salon().retireTool(steamer);
         rig.level->cameraBtn->setActive(true);
     });
     const velvetina::ToolRows rows{

@@ -86,7 +86,7 @@ TEST(OfferedTools, TheDesignersAidsHighlightTheOfferedToolOnlyWhileOn) {
     renderer->setDesignerAids(true);
     EXPECT_GT(orangeOnEdge(), 20);
     // Retired: no longer marked.
-    rig.level->retireTool(tool);
+    rig.level->salon().retireTool(tool);
     EXPECT_EQ(orangeOnEdge(), 0);
 }
 

@@ -34,7 +34,7 @@ TEST(LevelFill, RubFillCompletesOnTheStepThePartsCount) {
     for (Case c : {Case{0.009f, 255}, Case{0.014f, 164}}) {
         LevelRig rig;
         int step = 0;
-        while (!rig.level->rubFill(c.k) && step < 1000) ++step;
+        while (!rig.level->salon().rubFill(c.k) && step < 1000) ++step;
         EXPECT_EQ(step + 1, c.completesOn) << "k = " << c.k;
         EXPECT_FLOAT_EQ(rig.meter->value, rig.level->fillValue);
     }
@@ -51,7 +51,7 @@ TEST(LevelFill, PatchFillCompletesAtFourFifthsOrAllAndThenShowsEveryPatch) {
         vel::GameObject& patches = layer.child(0);
         int touched = 0;
         bool done = false;
-        while (!done && touched < c.patches) done = rig.level->patchFill(patches.child(touched++), layer);
+        while (!done && touched < c.patches) done = rig.level->salon().patchFill(patches.child(touched++), layer);
         EXPECT_TRUE(done);
         EXPECT_EQ(touched, c.completesOn) << c.patches << " patches";
         EXPECT_EQ(rig.level->MaskCounter, c.completesOn);
@@ -67,9 +67,9 @@ TEST(LevelFill, ALayerWithoutPatchesEndsTheHandler) {
     LevelRig rig;
     vel::GameObject& layer = rig.object("empty");
     vel::GameObject& patch = rig.object("stray");
-    EXPECT_THROW(rig.level->patchFill(patch, layer), vel::MissingData);
+    EXPECT_THROW(rig.level->salon().patchFill(patch, layer), vel::MissingData);
     rig.object("patches", {}, &layer);
-    EXPECT_THROW(rig.level->patchFill(patch, layer), vel::MissingData);
+    EXPECT_THROW(rig.level->salon().patchFill(patch, layer), vel::MissingData);
     EXPECT_EQ(rig.level->MaskCounter, 0);
 }
 
@@ -92,12 +92,6 @@ TEST(LevelStart, StartHidesTheMeterAsksForAnAdAndRoutesByScene) {
         rig.level->group1.reset(&group1);
         rig.level->group2.reset(&group2);
         rig.level->table.reset(&rig.object("table"));
-        if (std::string(c.scene) == "level5") {
-            // The nail hand belongs to the nail stations; without them the level stops here.
-            const vel::FieldInfo* hand = rig.level->findField("hand");
-            if (!hand) continue;
-            static_cast<vel::Ref<vel::GameObject>*>(hand->address)->reset(&rig.object("nailHand"));
-        }
         rig.meter->gameObject().setActive(true);
         rig.meter->setValue(0.5f);
         rig.frames(1);

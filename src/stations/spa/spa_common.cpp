@@ -8,20 +8,28 @@ void slideTray(vel::GameObject& tray, float x, float time) {
     vel::tween::moveLocal(tray, {x, 0, 0}, time).ease(vel::Ease::easeInCubic).local();
 }
 
+bool slideSpaTray(level3& level, std::optional<float> x) {
+    if (!x) return false;
+    slideTray(*level.group1, *x);
+    return true;
+}
+
 void finishPatchTool(level3& level, vel::GameObject& tool, vel::GameObject& sensor, vel::SoundSource* workingSound) {
-    level.retireTool(tool, &sensor);
-    level.sendHome(tool, salon::kHomeSlow.ease, salon::kHomeSlow.time);
-    level.resetAndHideMeter();
-    level.completionFeedback(false, workingSound, level.bubbles.get());
-    level.hideRays(salon::kRaysAway);
+    Salon& conventions = level.salon();
+    conventions.retireTool(tool, &sensor);
+    conventions.sendHome(tool, salon::kHomeSlow.ease, salon::kHomeSlow.time);
+    conventions.resetAndHideMeter();
+    conventions.completionFeedback(false, workingSound, level.part<SpaShared>().bubbles.get());
+    conventions.hideRays(salon::kRaysAway);
 }
 
 void finishRubTool(level3& level, vel::GameObject& tool, vel::GameObject& target) {
+    Salon& conventions = level.salon();
     setBoxCollider(target, false);
-    level.retireTool(tool);
+    conventions.retireTool(tool);
     tool.transform().setLocalScale({1, 1, 1});
-    level.sendHome(tool, salon::kHomeQuick.ease, salon::kHomeQuick.time);
-    level.resetAndHideMeter();
+    conventions.sendHome(tool, salon::kHomeQuick.ease, salon::kHomeQuick.time);
+    conventions.resetAndHideMeter();
 }
 
 }  // namespace velvetina::spa

@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers shared by the spa stations: scene-name tests, patch layers and opacities.
+// Small helpers shared by the spa stations: patch layers, opacities, tray slides and the usual
+// ends of a tool's step.
 
 #include "level/level3.hpp"
 #include "level/salon.hpp"
@@ -7,7 +8,9 @@
 #include "platform/physics/collider.hpp"
 #include "platform/render/sprite.hpp"
 #include "shell/motion/motion_behaviours.hpp"
+#include "stations/spa/spa_shared.hpp"
 
+#include <optional>
 
 namespace velvetina::spa {
 
@@ -20,6 +23,15 @@ void forEachPatch(vel::GameObject& group, F&& visit) {
 
 inline void setBoxCollider(vel::GameObject& object, bool on) { object.require<vel::BoxCollider>().setEnabled(on); }
 
+// What the tool rows do to a tool: its pulse, its sensor (child 0), its scale, its sprite.
+inline void setPulse(vel::GameObject& tool, bool on) { tool.require<ScaleHelper2>().setEnabled(on); }
+inline void setSensor(vel::GameObject& tool, bool on) { setBoxCollider(tool.child(0), on); }
+inline void scaleTo(vel::GameObject& tool, float s) { tool.transform().setLocalScale({s, s, s}); }
+inline void growBy(vel::GameObject& tool, float d) {
+    tool.transform().setLocalScale(tool.transform().localScale() + vel::Vec3{d, d, d});
+}
+inline void showSprite(vel::GameObject& object, bool shown) { object.require<vel::SpriteRenderer>().visible = shown; }
+
 // Changes a sprite's alpha through the controller's scratch colour, keeping its tint.
 inline void setOpacity(level3& level, vel::GameObject& object, float alpha) {
     vel::SpriteRenderer& sprite = object.require<vel::SpriteRenderer>();
@@ -30,6 +42,11 @@ inline void setOpacity(level3& level, vel::GameObject& object, float alpha) {
 
 // Slides a tray to local (x, 0, 0) the way every tray move of the level goes.
 void slideTray(vel::GameObject& tray, float x, float time = 1.8f);
+
+// Slides the spa tray (group1) to `x` when the level gives a position; true when it slides.
+// The offer then waits kTraySlideWait for it.
+bool slideSpaTray(level3& level, std::optional<float> x);
+inline constexpr float kTraySlideWait = 1.5f;
 
 // The end of a patch tool's step (soap, shampoo, mask brush): tool and sensor retired, the tool
 // slowly home, the meter reset, the burst and chime; `workingSound` and the bubbles stop and

@@ -1,48 +1,88 @@
-// Teeth cleaning: the toothpaste tube is tapped, then the toothbrush is rubbed over the teeth.
+#include "stations/spa/teeth.hpp"
 
-#include "level/level3.hpp"
+#include "level/tool_rows.hpp"
 #include "platform/fx/animator.hpp"
 #include "stations/spa/spa_common.hpp"
 
-using namespace velvetina::salon;
-using namespace velvetina::spa;
+namespace velvetina::spa {
 
-vel::Routine level3::pasteBlink() {
+STATION_REGISTER(Teeth);
+
+vel::Routine Teeth::pasteBlink() {
     co_await vel::seconds(0.1f);
-    offerTool(*paste, true);
+    salon().offerTool(*paste, true);
 }
 
-void level3::pasteApplyFun() { startSequence(pasteApply(), "pasteApply"); }
+void Teeth::pasteApplyFun() { level().startSequence(pasteApply(), "pasteApply"); }
 
-vel::Routine level3::pasteApply() {
+vel::Routine Teeth::pasteApply() {
     // The tube is retired at once, so a second tap in the same frame finds it stopped.
-    retireTool(*paste);
-    group2->require<vel::Animator>().play("pasteApply");
+    salon().retireTool(*paste);
+    level().group2->require<vel::Animator>().play("pasteApply");
     co_await vel::seconds(2.0f);
-    completionFeedback(false);
-    hideRays(kRaysAway);
-    startSequence(brushTBlink(), "brushTBlink");
+    salon().completionFeedback(false);
+    salon().hideRays(salon::kRaysAway);
+    next("toothpaste");
 }
 
-vel::Routine level3::brushTBlink() {
+vel::Routine Teeth::brushTBlink() {
     co_await vel::seconds(1.0f);
-    offerTool(*brushT, false);
+    salon().offerTool(*brushT, false);
 }
 
-void level3::brushTRubbing() {
+void Teeth::brushTRubbing() {
+    level3& L = level();
     if (!teetRubSound->isPlaying()) teetRubSound->play();
     bubblesTeeth->play();
-    showMeter();
-    bool complete = rubFill(kRubRate);
+    salon().showMeter();
+    bool complete = salon().rubFill(salon::kRubRate);
     vel::GameObject& pasteOnBrush = brushT->child(1);
-    setOpacity(*this, pasteOnBrush, 1.0f - statusSlider->value);
+    setOpacity(L, pasteOnBrush, 1.0f - L.statusSlider->value);
     if (!complete) return;
 
-    finishRubTool(*this, *brushT, *teeth);
+    finishRubTool(L, *brushT, *teeth);
     teeth->setActive(false);
-    setOpacity(*this, pasteOnBrush, 0.0f);
+    setOpacity(L, pasteOnBrush, 0.0f);
     brushT->require<vel::SpriteRenderer>().setSprite(brushT1);
-    completionFeedback(false, teetRubSound.get(), bubblesTeeth.get());
-    hideRays(kRaysBelow);
-    startSequence("groupCome1");
+    salon().completionFeedback(false, teetRubSound.get(), bubblesTeeth.get());
+    salon().hideRays(salon::kRaysBelow);
+    next("toothbrush");
 }
+
+namespace {
+
+using vel::GameObject;
+
+Teeth& teethOf(level3& L) { return L.part<Teeth>(); }
+
+const ToolRows kTeethRows{
+    press{"paste", [](level3& L, GameObject&) { teethOf(L).pasteApplyFun(); }},
+    pickup{"brushT", [](level3& L, GameObject& self) {
+        Teeth& T = teethOf(L);
+        L.salon().showHand(*T.teeth, salon::kHandAbove);
+        setBoxCollider(*T.teeth, true);
+        setSensor(self, true);
+        setPulse(self, false);
+        scaleTo(self, 1.1f);
+        self.require<vel::SpriteRenderer>().setSprite(T.brushT2);
+        self.child(1).setActive(false);
+    }},
+    release{"brushT", [](level3& L, GameObject& self) {
+        Teeth& T = teethOf(L);
+        L.salon().hideHand();
+        setPulse(self, true);
+        setBoxCollider(*T.teeth, false);
+        setSensor(self, false);
+        T.teetRubSound->stop();
+        T.bubblesTeeth->stop();
+        scaleTo(self, 1.0f);
+        self.require<vel::SpriteRenderer>().setSprite(T.brushT1);
+        self.child(1).setActive(true);
+    }},
+    stay{"teethCollider", "teeth", [](level3& L, GameObject&, GameObject&) { teethOf(L).brushTRubbing(); }},
+};
+const ToolRowsRegistration kTeethRowsRegistration{kTeethRows};
+
+}  // namespace
+
+}  // namespace velvetina::spa

@@ -1,117 +1,170 @@
-// Towel, face mask and hair dryer: two rub tools over the head and one patch-painting brush.
+#include "stations/spa/towel_mask_dryer.hpp"
 
-#include "level/level3.hpp"
+#include "level/tool_rows.hpp"
 #include "stations/spa/spa_common.hpp"
 
 #include <optional>
 
-using namespace velvetina::salon;
-using namespace velvetina::spa;
+namespace velvetina::spa {
 
-namespace {
+STATION_REGISTER(TowelMaskDryer);
 
-// Where the spa tray stands while the mask brush or the dryer is offered; nullopt: no slide.
-std::optional<float> trayOffsetFor(const level3& level, bool forDryer) {
-    if (level.inScene({"level0"})) return -6.7f;
-    if (level.inScene({"level1", "level2"})) return -6.58f;
-    if (!forDryer && level.inScene({"level5"})) return -2.27f;
-    return std::nullopt;
-}
-
-}  // namespace
-
-vel::Routine level3::towelBlink() {
+vel::Routine TowelMaskDryer::towelBlink() {
     co_await vel::seconds(1.0f);
-    offerTool(*towel, false);
+    salon().offerTool(*towel, false);
 }
 
-void level3::towelRub() {
-    ++MaskCounter;
-    if (!rubSound->isPlaying()) rubSound->play();
-    showMeter();
-    bool complete = rubFill(kRubRate);
-    setOpacity(*this, *waterDrops, 1.0f - statusSlider->value);
+void TowelMaskDryer::towelRub() {
+    level3& L = level();
+    SpaShared& spa = L.part<SpaShared>();
+    ++L.MaskCounter;
+    if (!L.rubSound->isPlaying()) L.rubSound->play();
+    salon().showMeter();
+    bool complete = salon().rubFill(salon::kRubRate);
+    setOpacity(L, *spa.waterDrops, 1.0f - L.statusSlider->value);
     if (!complete) return;
 
-    finishRubTool(*this, *towel, *headCollider);
-    setOpacity(*this, *waterDrops, 0.0f);
+    finishRubTool(L, *towel, *L.headCollider);
+    setOpacity(L, *spa.waterDrops, 0.0f);
     towel->require<vel::SpriteRenderer>().visible = true;
     towel->child(0).require<vel::SpriteRenderer>().visible = false;
-    completionFeedback(true, rubSound.get());
-    eyeBlink2->setActive(false);
-    hideRays(kRaysAway);
-    // The second towel of "level5" leads to the nail stations.
-    if (inScene({"level5"}) && isMaskTurn) startStation("nailCuttingWorking");
-    else startSequence(brushMBlink(), "brushMBlink");
+    salon().completionFeedback(true, L.rubSound.get());
+    L.eyeBlink2->setActive(false);
+    salon().hideRays(salon::kRaysAway);
+    // A towel after the mask (the mask's turn still on) is the level's second towel.
+    next(L.isMaskTurn ? "maskTowel" : "towel");
 }
 
-vel::Routine level3::brushMBlink() {
+vel::Routine TowelMaskDryer::brushMBlink() {
     co_await vel::seconds(0.8f);
-    if (std::optional<float> x = trayOffsetFor(*this, false)) {
-        slideTray(*group1, *x);
-        co_await vel::seconds(1.5f);
-    }
-    foam2->child(0).setActive(true);
-    offerTool(*brushM, true);
-    // The brush rests in its bowl, so the rays circle the slot that holds the bowl.
+    if (slideSpaTray(level(), script().number("maskTrayX"))) co_await vel::seconds(kTraySlideWait);
+    level3& L = level();
+    L.part<SpaShared>().foam2->child(0).setActive(true);
+    salon().offerTool(*brushM, true);
+    // The brush rests in its bowl, so the rays circle the slot that holds the bowl, or the bowl
+    // itself where the level says so.
     vel::GameObject& holder = vel::need(brushM->parent(), "parent of brushM");
-    rays->setParent(inScene({"level5"}) ? &holder : holder.parent());  // no slot: the scene root
-    rays->transform().setLocalPosition({0, 0, 0});
-    isMaskTurn = true;
+    L.rays->setParent(script().flag("maskRaysOnBowl") ? &holder : holder.parent());  // no slot: the scene root
+    L.rays->transform().setLocalPosition({0, 0, 0});
+    L.isMaskTurn = true;
 }
 
-void level3::maskApply(vel::GameObject& collision) {
-    if (!rubSound->isPlaying()) {
-        rubSound->play();
-        bubbles->play();
+void TowelMaskDryer::maskApply(vel::GameObject& collision) {
+    level3& L = level();
+    SpaShared& spa = L.part<SpaShared>();
+    if (!L.rubSound->isPlaying()) {
+        L.rubSound->play();
+        spa.bubbles->play();
     }
-    showMeter();
-    bool complete = patchFill(collision, *foam2);
+    salon().showMeter();
+    bool complete = salon().patchFill(collision, *spa.foam2);
     collision.child(0).setActive(true);
     if (!complete) return;
 
-    forEachPatch(*foam2, [](vel::GameObject& patch) { patch.child(0).setActive(true); });
-    finishPatchTool(*this, *brushM, brushM->child(0), rubSound.get());
+    forEachPatch(*spa.foam2, [](vel::GameObject& patch) { patch.child(0).setActive(true); });
+    finishPatchTool(L, *brushM, brushM->child(0), L.rubSound.get());
     brushM->transform().setLocalRotation(46.0f);
     // The rinse that follows works on the mask patches.
-    foam = foam2;
-    startSequence(showerCome2(), "showerCome2");
+    spa.foam = spa.foam2;
+    next("mask");
 }
 
-vel::Routine level3::dryerBlink() {
+vel::Routine TowelMaskDryer::dryerBlink() {
     co_await vel::seconds(1.0f);
-    if (std::optional<float> x = trayOffsetFor(*this, true)) {
-        slideTray(*group1, *x);
-        co_await vel::seconds(1.5f);
-    }
-    offerTool(*dryer, false);
+    if (slideSpaTray(level(), script().number("dryerTrayX"))) co_await vel::seconds(kTraySlideWait);
+    salon().offerTool(*dryer, false);
 }
 
-void level3::dryerRub() {
+void TowelMaskDryer::dryerRub() {
+    level3& L = level();
+    SpaShared& spa = L.part<SpaShared>();
     if (!dryerSound->isPlaying()) dryerSound->play();
-    bool hairLevel = inScene({"level1", "level2"});
-    if (hairLevel) hairDryer->setActive(true);
-    showMeter();
-    bool complete = rubFill(kRubRate);
+    bool onHair = script().flag("dryerOnHair");
+    if (onHair) hairDryer->setActive(true);
+    salon().showMeter();
+    bool complete = salon().rubFill(salon::kRubRate);
     vel::ParticleSystem& hotAir = dryer->child(0).require<vel::ParticleSystem>();
     hotAir.play();
-    setOpacity(*this, *waterDrops, 1.0f - statusSlider->value);
+    setOpacity(L, *spa.waterDrops, 1.0f - L.statusSlider->value);
     if (!complete) return;
 
-    finishRubTool(*this, *dryer, *headCollider);
-    setOpacity(*this, *waterDrops, 0.0f);
-    completionFeedback(true, dryerSound.get());
-    if (hairLevel) hairDryer->setActive(false);
+    finishRubTool(L, *dryer, *L.headCollider);
+    setOpacity(L, *spa.waterDrops, 0.0f);
+    salon().completionFeedback(true, dryerSound.get());
+    if (onHair) hairDryer->setActive(false);
     hotAir.stop();
-    hideRays(kRaysAway);
-    eyeBlink2->setActive(false);
-    if (inScene({"level0"})) {
-        cameraBtn->setActive(true);
-        NextBtn->setActive(true);
-        NextBtn->require<HeartBeatAnimationEffect>().setEnabled(true);
-    } else if (inScene({"level1"})) {
-        startStation("oilBlink");
-    } else if (inScene({"level2"})) {
-        startStation("scissorBlink");
-    }
+    salon().hideRays(salon::kRaysAway);
+    L.eyeBlink2->setActive(false);
+    next("dryer");
 }
+
+namespace {
+
+using vel::GameObject;
+
+TowelMaskDryer& stationOf(level3& L) { return L.part<TowelMaskDryer>(); }
+
+const ToolRows kTowelMaskDryerRows{
+    pickup{"towel", [](level3& L, GameObject& self) {
+        L.salon().showHand(*L.headCollider, salon::kHandAbove);
+        showSprite(self, false);
+        showSprite(self.child(0), true);
+        setBoxCollider(*L.headCollider, true);
+    }},
+    pickup{"brushM", [](level3& L, GameObject& self) {
+        L.eyeBlink2->setActive(true);
+        L.salon().showHand(*L.headCollider, salon::kHandAbove);
+        setSensor(self, true);
+        setPulse(self, false);
+        growBy(self, 0.1f);
+        self.transform().setLocalRotation(0.0f);
+    }},
+    pickup{"dryer", [](level3& L, GameObject& self) {
+        L.salon().showHand(*L.headCollider, salon::kHandAbove);
+        setPulse(self, false);
+        setBoxCollider(*L.headCollider, true);
+        L.eyeBlink2->setActive(true);
+        scaleTo(self, 1.1f);
+    }},
+    release{"towel", [](level3& L, GameObject& self) {
+        L.salon().hideHand();
+        showSprite(self, true);
+        showSprite(self.child(0), false);
+        setPulse(self, true);
+        setBoxCollider(*L.headCollider, false);
+        L.eyeBlink2->setActive(false);
+        L.rubSound->stop();
+    }},
+    release{"brushM", [](level3& L, GameObject& self) {
+        L.salon().hideHand();
+        setPulse(self, true);
+        setSensor(self, false);
+        self.child(1).require<vel::ParticleSystem>().stop();
+        growBy(self, -0.1f);
+        L.rubSound->stop();
+        self.transform().setLocalRotation(46.0f);
+    }},
+    release{"dryer", [](level3& L, GameObject& self) {
+        TowelMaskDryer& S = stationOf(L);
+        L.salon().hideHand();
+        self.child(0).require<vel::ParticleSystem>().stop();
+        setBoxCollider(*L.headCollider, false);
+        S.dryerSound->stop();
+        setPulse(self, true);
+        scaleTo(self, 1.0f);
+        L.eyeBlink2->setActive(true);
+        if (L.script().flag("dryerOnHair")) {
+            S.hairDryer->setActive(false);
+            S.hairSpa->setActive(true);
+        }
+    }},
+    begin{"brushMCollider", tag("mask"),
+          [](level3& L, GameObject&, GameObject& other) { stationOf(L).maskApply(other); }},
+    stay{"towel", "headCollider", [](level3& L, GameObject&, GameObject&) { stationOf(L).towelRub(); }},
+    stay{"dryer", "headCollider", [](level3& L, GameObject&, GameObject&) { stationOf(L).dryerRub(); }},
+};
+const ToolRowsRegistration kTowelMaskDryerRowsRegistration{kTowelMaskDryerRows};
+
+}  // namespace
+
+}  // namespace velvetina::spa

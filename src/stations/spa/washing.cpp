@@ -1,64 +1,67 @@
-// Washing with soap or shampoo, and rinsing the foam (or the face mask) off with the shower.
+#include "stations/spa/washing.hpp"
 
-#include "level/level3.hpp"
+#include "level/tool_rows.hpp"
 #include "platform/fx/animator.hpp"
 #include "stations/spa/spa_common.hpp"
 
-using namespace velvetina::salon;
-using namespace velvetina::spa;
+namespace velvetina::spa {
 
-vel::Routine level3::soapBlink() {
+STATION_REGISTER(Washing);
+
+vel::Routine Washing::soapBlink() {
     co_await vel::seconds(0.1f);
-    foam->child(0).setActive(true);
-    offerTool(*soap, true);
+    level().part<SpaShared>().foam->child(0).setActive(true);
+    salon().offerTool(*soap, true);
 }
 
-vel::Routine level3::shampooBlink() {
+vel::Routine Washing::shampooBlink() {
     co_await vel::seconds(0.1f);
-    foam->child(0).setActive(true);
-    offerTool(*shampoo, true);
+    level().part<SpaShared>().foam->child(0).setActive(true);
+    salon().offerTool(*shampoo, true);
 }
 
-void level3::soapRub(vel::GameObject& collision) {
-    if (!rubSound->isPlaying()) {
-        rubSound->play();
-        bubbles->play();
+void Washing::soapRub(vel::GameObject& collision) {
+    SpaShared& spa = level().part<SpaShared>();
+    if (!level().rubSound->isPlaying()) {
+        level().rubSound->play();
+        spa.bubbles->play();
     }
-    showMeter();
-    if (!patchFill(collision, *foam)) return;
+    salon().showMeter();
+    if (!salon().patchFill(collision, *spa.foam)) return;
 
-    finishPatchTool(*this, *soap, soap->child(0), rubSound.get());
-    startSequence(showerCome2(), "showerCome2");
+    finishPatchTool(level(), *soap, soap->child(0), level().rubSound.get());
+    next("soap");
 }
 
-void level3::shampooApply(vel::GameObject& collision) {
+void Washing::shampooApply(vel::GameObject& collision) {
+    SpaShared& spa = level().part<SpaShared>();
     if (!dropSound->isPlaying()) {
         dropSound->play();
-        eyeBlink2->setActive(true);
-        bubbles->play();
+        level().eyeBlink2->setActive(true);
+        spa.bubbles->play();
     }
     vel::ParticleSystem& pour = shampoo->child(0).require<vel::ParticleSystem>();
     vel::Animator& bottle = shampoo->child(2).require<vel::Animator>();
     pour.play();
     bottle.play();
-    showMeter();
-    if (!patchFill(collision, *foam)) return;
+    salon().showMeter();
+    if (!salon().patchFill(collision, *spa.foam)) return;
 
-    finishPatchTool(*this, *shampoo, shampoo->child(1), dropSound.get());
+    finishPatchTool(level(), *shampoo, shampoo->child(1), dropSound.get());
     pour.stop();
     bottle.stop();
-    startSequence(showerCome2(), "showerCome2");
+    next("shampoo");
 }
 
-vel::Routine level3::showerCome2() {
+vel::Routine Washing::showerCome2() {
     co_await vel::seconds(0.8f);
-    if (inScene({"level0", "level1", "level2"}) && isMaskTurn) {
-        slideTray(*group1, 0.0f);
-        co_await vel::seconds(1.5f);
+    // Some levels bring the spa tray back before the mask is rinsed.
+    if (level().isMaskTurn && slideSpaTray(level(), script().number("maskRinseTrayX"))) {
+        co_await vel::seconds(kTraySlideWait);
     }
-    offerTool(*shower2, true);
+    salon().offerTool(*shower2, true);
     // Armed to shrink away: the next enabling of each pulse takes the patch to scale 0.
-    forEachPatch(*foam, [](vel::GameObject& patch) {
+    forEachPatch(*level().part<SpaShared>().foam, [](vel::GameObject& patch) {
         setBoxCollider(patch, true);
         ScaleHelper2& pulse = patch.require<ScaleHelper2>();
         pulse.setEnabled(false);
@@ -68,31 +71,95 @@ vel::Routine level3::showerCome2() {
     });
 }
 
-void level3::showerRub2(vel::GameObject& collision) {
+void Washing::showerRub2(vel::GameObject& collision) {
+    level3& L = level();
+    SpaShared& spa = L.part<SpaShared>();
     if (!showerSound->isPlaying()) {
         showerSound->play();
-        bubbles->play();
+        spa.bubbles->play();
     }
-    showMeter();
-    bool complete = patchFill(collision, *foam);
-    setOpacity(*this, *waterDrops, statusSlider->value);
+    salon().showMeter();
+    bool complete = salon().patchFill(collision, *spa.foam);
+    setOpacity(L, *spa.waterDrops, L.statusSlider->value);
     if (!complete) return;
 
-    retireTool(*shower2);
+    salon().retireTool(*shower2);
     shower2->child(0).setActive(false);
-    sendHome(*shower2, kHomeSlow.ease, kHomeSlow.time);
-    foam->setActive(false);
-    resetAndHideMeter();
+    salon().sendHome(*shower2, salon::kHomeSlow.ease, salon::kHomeSlow.time);
+    spa.foam->setActive(false);
+    salon().resetAndHideMeter();
     // Any alpha of 1 or more draws fully opaque.
-    setOpacity(*this, *waterDrops, 255.0f);
-    completionFeedback(false, showerSound.get(), bubbles.get());
-    hideRays(kRaysAway);
-    eyeBlink2->setActive(false);
-    if (isMaskTurn && !inScene({"level5"})) {
-        foam2->setActive(false);
-        isMaskTurn = false;
-        startSequence(dryerBlink(), "dryerBlink");
-    } else {
-        startSequence(towelBlink(), "towelBlink");
+    setOpacity(L, *spa.waterDrops, 255.0f);
+    salon().completionFeedback(false, showerSound.get(), spa.bubbles.get());
+    salon().hideRays(salon::kRaysAway);
+    L.eyeBlink2->setActive(false);
+    if (!L.isMaskTurn) return next("rinse");
+    // The mask rinse ends the mask's turn, unless the level still needs it (a second towel).
+    if (!script().flag("keepsMaskTurn")) {
+        spa.foam2->setActive(false);
+        L.isMaskTurn = false;
     }
+    next("maskRinse");
 }
+
+namespace {
+
+using vel::GameObject;
+
+Washing& washingOf(level3& L) { return L.part<Washing>(); }
+
+const ToolRows kWashingRows{
+    pickup{"soap", [](level3& L, GameObject& self) {
+        L.eyeBlink2->setActive(true);
+        L.salon().showHand(*L.headCollider, salon::kHandAbove);
+        setSensor(self, true);
+        scaleTo(self, 1.1f);
+        setPulse(self, false);
+    }},
+    pickup{"shower2", [](level3& L, GameObject& self) {
+        L.salon().showHand(*L.headCollider, salon::kHandAbove);
+        self.child(0).setActive(true);
+        self.transform().setLocalScale({1.1f, 1.1f, 1.0f});
+        setPulse(self, false);
+    }},
+    pickup{"shampoo", [](level3& L, GameObject& self) {
+        L.salon().showHand(*L.headCollider, salon::kHandAbove);
+        setBoxCollider(self.child(1), true);
+        scaleTo(self, 1.1f);
+        setPulse(self, false);
+    }},
+    release{"soap", [](level3& L, GameObject& self) {
+        L.salon().hideHand();
+        setPulse(self, true);
+        setSensor(self, false);
+        L.rubSound->stop();
+        scaleTo(self, 1.0f);
+    }},
+    release{"shower2", [](level3& L, GameObject& self) {
+        L.salon().hideHand();
+        self.child(0).setActive(false);
+        setPulse(self, true);
+        washingOf(L).showerSound->stop();
+        L.part<SpaShared>().bubbles->stop();
+        scaleTo(self, 1.0f);
+    }},
+    release{"shampoo", [](level3& L, GameObject& self) {
+        L.salon().hideHand();
+        setPulse(self, true);
+        setBoxCollider(self.child(1), false);
+        self.child(0).require<vel::ParticleSystem>().stop();
+        washingOf(L).dropSound->stop();
+        scaleTo(self, 0.35f);
+        self.child(2).require<vel::Animator>().stop();
+    }},
+    begin{"soapCollider", tag("mask"), [](level3& L, GameObject&, GameObject& other) { washingOf(L).soapRub(other); }},
+    begin{"showerCollider2", tag("mask"),
+          [](level3& L, GameObject&, GameObject& other) { washingOf(L).showerRub2(other); }},
+    begin{"shampooCollider", tag("mask"),
+          [](level3& L, GameObject&, GameObject& other) { washingOf(L).shampooApply(other); }},
+};
+const ToolRowsRegistration kWashingRowsRegistration{kWashingRows};
+
+}  // namespace
+
+}  // namespace velvetina::spa

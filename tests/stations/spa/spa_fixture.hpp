@@ -5,8 +5,17 @@
 #include "level/level_fixture.hpp"
 #include "platform/fx/animator.hpp"
 #include "platform/fx/asset_paths.hpp"
+#include "stations/spa/spa_shared.hpp"
+#include "stations/spa/teeth.hpp"
+#include "stations/spa/towel_mask_dryer.hpp"
+#include "stations/spa/washing.hpp"
 
 #include <string>
+
+using velvetina::spa::SpaShared;
+using velvetina::spa::Teeth;
+using velvetina::spa::TowelMaskDryer;
+using velvetina::spa::Washing;
 
 namespace velvetina::test {
 
@@ -52,7 +61,7 @@ public:
         return group;
     }
     static vel::GameObject& patch(vel::GameObject& group, int i) { return group.child(0).child(i); }
-    float dropsAlpha() const { return level->waterDrops->getComponent<vel::SpriteRenderer>()->color.a; }
+    float dropsAlpha() const { return level->part<SpaShared>().waterDrops->getComponent<vel::SpriteRenderer>()->color.a; }
     static bool offered(vel::GameObject& tool) {
         return tool.getComponent<vel::BoxCollider>()->enabled() && !tool.getComponent<level3DragTool>()->isStop;
     }
@@ -63,12 +72,12 @@ private:
     void build(int foamPatches, int maskPatches) {
         level3& L = *level;
         L.rubSound.reset(&sound("rub", "audio/rub.ogg", true));
-        L.teetRubSound.reset(&sound("brushing", "audio/brushing.ogg", true));
-        L.showerSound.reset(&sound("water", "audio/water.ogg", true));
-        L.dryerSound.reset(&sound("dryer", "audio/dryer.ogg", true));
-        L.dropSound.reset(&sound("drop", "audio/drop.ogg"));
-        L.bubbles.reset(&particles("bubbles"));
-        L.bubblesTeeth.reset(&particles("bubblesTeeth"));
+        L.part<Teeth>().teetRubSound.reset(&sound("brushing", "audio/brushing.ogg", true));
+        L.part<Washing>().showerSound.reset(&sound("water", "audio/water.ogg", true));
+        L.part<TowelMaskDryer>().dryerSound.reset(&sound("dryer", "audio/dryer.ogg", true));
+        L.part<Washing>().dropSound.reset(&sound("drop", "audio/drop.ogg"));
+        L.part<SpaShared>().bubbles.reset(&particles("bubbles"));
+        L.part<Teeth>().bubblesTeeth.reset(&particles("bubblesTeeth"));
 
         vel::GameObject& head = object("headCollider", {0, 1, 0});
         head.addComponent<vel::BoxCollider>().setEnabled(false);
@@ -77,7 +86,7 @@ private:
         L.eyeBlink2->setActive(false);
         vel::GameObject& teeth = object("teeth", {0, -1, 0});
         teeth.addComponent<vel::BoxCollider>().setEnabled(false);
-        L.teeth.reset(&teeth);
+        L.part<Teeth>().teeth.reset(&teeth);
 
         vel::GameObject& group2 = object("group2", {0, -4, 0});
         group2.addComponent<vel::Animator>().clips = {"pasteApply"};
@@ -86,19 +95,19 @@ private:
 
         vel::GameObject& paste = tool("paste", {-2, -4, 0});
         paste.getComponent<vel::BoxCollider>()->size = {1, 2, 0};
-        L.paste.reset(&paste);
+        L.part<Teeth>().paste.reset(&paste);
 
         vel::GameObject& brush = tool("brushT", {2, -4, 0});
         brush.addComponent<vel::SpriteRenderer>();
         sensor(brush, "teethCollider", {0.5f, 0, 0});
         object("pasteBlob", {}, &brush).addComponent<vel::SpriteRenderer>();
-        L.brushT.reset(&brush);
-        L.brushT1.path = "sprites/spa/toothbrush.svg";
-        L.brushT2.path = "sprites/spa/toothbrush_active.svg";
+        L.part<Teeth>().brushT.reset(&brush);
+        L.part<Teeth>().brushT1.path = "sprites/spa/toothbrush.svg";
+        L.part<Teeth>().brushT2.path = "sprites/spa/toothbrush_active.svg";
 
         vel::GameObject& soap = tool("soap", {-6, -4, 0});
         sensor(soap, "soapCollider");
-        L.soap.reset(&soap);
+        L.part<Washing>().soap.reset(&soap);
 
         // The bottle pours from child 0, touches with child 1 and squeezes with child 2.
         vel::GameObject& shampoo = tool("shampoo", {-8, -4, 0});
@@ -107,16 +116,16 @@ private:
         auto& squeeze = object("bottle", {}, &shampoo).addComponent<vel::Animator>();
         squeeze.clips = {"pasteApply"};
         squeeze.defaultClip = "pasteApply";
-        L.shampoo.reset(&shampoo);
+        L.part<Washing>().shampoo.reset(&shampoo);
 
         vel::GameObject& shower = tool("shower2", {-3, -4, 0});
         sensor(shower, "showerCollider2").setActive(false);
-        L.shower2.reset(&shower);
+        L.part<Washing>().shower2.reset(&shower);
 
         vel::GameObject& towel = tool("towel", {3, -4, 0});
         towel.addComponent<vel::SpriteRenderer>();
         object("towelOpen", {}, &towel).addComponent<vel::SpriteRenderer>().visible = false;
-        L.towel.reset(&towel);
+        L.part<TowelMaskDryer>().towel.reset(&towel);
 
         // The mask brush rests in a bowl inside its slot.
         vel::GameObject& bowl = object("maskBowl", {}, &object("maskSlot", {5, -4, 0}));
@@ -128,22 +137,22 @@ private:
         brushM.transform().setLocalRotation(46);
         sensor(brushM, "brushMCollider", {0.7f, 0, 0});
         particles("maskDrips", &brushM);
-        L.brushM.reset(&brushM);
+        L.part<TowelMaskDryer>().brushM.reset(&brushM);
 
         vel::GameObject& dryer = tool("dryer", {7, -4, 0});
         particles("hotAir", &dryer);
-        L.dryer.reset(&dryer);
-        L.hairDryer.reset(&object("hairDryer"));
-        L.hairSpa.reset(&object("hairSpa"));
+        L.part<TowelMaskDryer>().dryer.reset(&dryer);
+        L.part<TowelMaskDryer>().hairDryer.reset(&object("hairDryer"));
+        L.part<TowelMaskDryer>().hairSpa.reset(&object("hairSpa"));
         // Tools wait for their offer.
         for (vel::GameObject* t : {&paste, &brush, &soap, &shampoo, &shower, &towel, &dryer})
             t->getComponent<vel::BoxCollider>()->setEnabled(false);
 
-        L.foam.reset(&patchGroup("foam", foamPatches, false));
-        L.foam2.reset(&patchGroup("mask", maskPatches, true));
+        L.part<SpaShared>().foam.reset(&patchGroup("foam", foamPatches, false));
+        L.part<SpaShared>().foam2.reset(&patchGroup("mask", maskPatches, true));
         vel::GameObject& drops = object("waterDrops");
         drops.addComponent<vel::SpriteRenderer>().color.a = 0;
-        L.waterDrops.reset(&drops);
+        L.part<SpaShared>().waterDrops.reset(&drops);
 
         L.cameraBtn.reset(&object("cameraBtn"));
         L.cameraBtn->setActive(false);

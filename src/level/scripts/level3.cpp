@@ -1,0 +1,20 @@
+// "level3": the dress-up grids with the chosen doll.
+
+#include "level/level_script.hpp"
+
+namespace velvetina {
+namespace {
+
+const LevelScript kLevel3{
+    "level3",
+    then{"start", {"showChosenDoll", "decGridCome"}},
+    // The grid phase runs on buttons; the last grid's tick brings the level-up.
+    value{"lastDressGrid", 6.0f},
+    then{"dressGrids", {"levelUpCall"}},
+    value{"lastMakeupGrid", 5.0f},
+    then{"makeupGrids", {"levelUpCall"}},
+};
+const LevelScriptRegistration kRegistration{kLevel3};
+
+}  // namespace
+}  // namespace velvetina

@@ -1,0 +1,21 @@
+// "level4": the dress-up grids with the chosen doll, and accessories dragged onto her.
+
+#include "level/level_script.hpp"
+
+namespace velvetina {
+namespace {
+
+const LevelScript kLevel4{
+    "level4",
+    then{"start", {"showChosenDoll", "decGridCome"}},
+    // The grid phase runs on buttons; the last grid's tick brings the level-up.
+    value{"lastDressGrid", 6.0f},
+    then{"dressGrids", {"levelUpCall"}},
+    value{"lastMakeupGrid", 5.0f},
+    then{"makeupGrids", {"levelUpCall"}},
+    then{"accessory", {"showPhotoButton"}},  // each accessory put on the doll
+};
+const LevelScriptRegistration kRegistration{kLevel4};
+
+}  // namespace
+}  // namespace velvetina
