@@ -70,6 +70,8 @@ std::string velvetina::storePageUrl(const vel::Engine& engine) {
     return store + "/store/apps/details?id=" + app;
 }
 
+std::string velvetina::finishedLevelKey(std::string_view scene) { return "finished." + std::string(scene); }
+
 std::string velvetina::moreGamesUrl(const vel::Engine& engine) {
     auto* settings = engine.service<vel::Settings>();
     return settings ? settings->getString("moreGames.url", "") : std::string();
@@ -138,7 +140,16 @@ vel::GameObject& velvetina::ChoiceMenu::choose(std::string_view key) {
     return element;
 }
 
-void levelSelection::start() { instance = this; }
+void levelSelection::start() {
+    instance = this;
+    if (!levelCards) return;
+    for (const auto& card : levelCards->children()) {
+        auto* button = card->getComponent<vel::Button>();
+        vel::GameObject* sticker = card->findChild("Sticker");
+        if (!button || !sticker) continue;
+        sticker->setActive(prefs(*this).getInt(velvetina::finishedLevelKey(button->onClickArgument)) == 1);
+    }
+}
 
 void levelSelection::onDestroy() {
     if (instance == this) instance = nullptr;

@@ -19,6 +19,8 @@ inline constexpr std::string_view kDefaultAppId = "com.velvetina.salon";
 std::string storePageUrl(const vel::Engine& engine);
 // The "more games" page: the "moreGames.url" setting; empty when none is set.
 std::string moreGamesUrl(const vel::Engine& engine);
+// The preference that remembers a finished level (1 once its photo is saved).
+std::string finishedLevelKey(std::string_view scene);
 // Opens `url` once a grown-up has passed the scene's check; with no check in the scene, nothing opens.
 void openUrlForGrownUps(std::string url);
 
@@ -105,6 +107,10 @@ class levelSelection : public velvetina::ChoiceMenu {
     VEL_COMPONENT(levelSelection)
 public:
     static levelSelection* Instance() { return instance; }
+
+    // The level cards: each a button bound to levelSelect with its scene name, whose child named
+    // "Sticker" shows once that level is finished.
+    VEL_FIELD(vel::Ref<vel::GameObject>, levelCards);
 
     void start() override;
     void onDestroy() override;

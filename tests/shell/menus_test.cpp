@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,38 @@ TEST_F(Menus, StorePageAddressFromTheSettings) {
         rig.settings = vel::Settings::fromJsonText(c.settings);
         EXPECT_EQ(velvetina::storePageUrl(engine), c.url) << c.settings;
     }
+}
+
+TEST_F(Menus, FinishedLevelsWearTheirStickerOnTheirCards) {
+    rig.prefs.setInt(velvetina::finishedLevelKey("level2"), 1);
+    rig.prefs.setInt(velvetina::finishedLevelKey("level5"), 1);
+    go("levelSelection");
+    for (int card = 0; card < 6; ++card) {
+        SCOPED_TRACE(card);
+        EXPECT_EQ(object("Canvas/Levels/" + std::to_string(card) + "/Sticker").activeSelf(), card == 2 || card == 5);
+    }
+}
+
+TEST(MenuStickers, ADamagedPreferencesFileShowsNoWrongStickerAndKeepsTheGoodKeys) {
+    auto file = velvetina::test::scratchFile("stickers");
+    {
+        std::ofstream out(file);
+        out << R"({"finished.level1": 1, "finished.level3": "yes", "girlSelected": 2})";
+    }
+    {
+        vel::Preferences prefs(file);
+        EXPECT_EQ(prefs.getInt(velvetina::finishedLevelKey("level1")), 1);
+        EXPECT_EQ(prefs.getInt(velvetina::finishedLevelKey("level3")), 0);
+        prefs.setInt(velvetina::finishedLevelKey("level4"), 1);
+    }
+    vel::Preferences again(file);
+    EXPECT_EQ(again.getInt("girlSelected"), 2) << "writing a sticker keeps the other keys";
+    EXPECT_EQ(again.getInt(velvetina::finishedLevelKey("level1")), 1);
+    EXPECT_EQ(again.getInt(velvetina::finishedLevelKey("level4")), 1);
+    std::filesystem::remove(file);
+    std::filesystem::path aside = file;
+    aside += ".damaged";
+    std::filesystem::remove(aside);
 }
 
 }  // namespace
