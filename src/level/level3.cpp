@@ -9,6 +9,7 @@
 #include "platform/system/log.hpp"
 #include "platform/tween/tweens.hpp"
 
+#include "shell/finished_levels.hpp"
 #include "shell/motion/motion_behaviours.hpp"
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr float kTrayTime = 1.8f;
+// Seconds the level-up ribbon stays on screen.
+constexpr float kLevelUpShown = 3.5f;
 
 vel::TweenHandle trayMove(level3& self, vel::GameObject& tray, vel::Vec3 target, float time = kTrayTime) {
     return vel::tween::moveLocal(tray, target, time).ease(vel::Ease::easeInCubic).owner(self);
@@ -194,6 +197,9 @@ vel::Routine level3::levelUpCall() {
     levelUp->setActive(true);
     levelUpSound->play();
     levelUpParticle->play();
+    // The ribbon leaves again, so that later photos hold the doll alone.
+    co_await vel::seconds(kLevelUpShown);
+    levelUp->setActive(false);
 }
 
 void level3::CaptureScreenShot() {
@@ -215,6 +221,10 @@ vel::Routine level3::TakeScreenshotAndSave() {
     vel::RgbImage shot = capture->captureScreen();
     vel::PermissionResult result = gallery->saveImage(shot, "Velvetina", "Image.png");
     vel::log::info("Permission result: {}", vel::toString(result));
+    if (result == vel::PermissionResult::Granted) {
+        if (auto* prefs = engine().service<vel::Preferences>())
+            prefs->setInt(velvetina::finishedLevelKey(engine().sceneName()), 1);
+    }
     ++photosTaken;
 }
 

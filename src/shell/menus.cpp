@@ -1,6 +1,7 @@
 #include "shell/menus.hpp"
 
 #include "platform/input/input_system.hpp"
+#include "shell/finished_levels.hpp"
 #include "shell/grownup_gate.hpp"
 #include "platform/storage/preferences.hpp"
 #include "platform/storage/settings.hpp"
@@ -69,8 +70,6 @@ std::string velvetina::storePageUrl(const vel::Engine& engine) {
     while (!store.empty() && store.back() == '/') store.pop_back();
     return store + "/store/apps/details?id=" + app;
 }
-
-std::string velvetina::finishedLevelKey(std::string_view scene) { return "finished." + std::string(scene); }
 
 std::string velvetina::moreGamesUrl(const vel::Engine& engine) {
     auto* settings = engine.service<vel::Settings>();

@@ -19,8 +19,6 @@ inline constexpr std::string_view kDefaultAppId = "com.velvetina.salon";
 std::string storePageUrl(const vel::Engine& engine);
 // The "more games" page: the "moreGames.url" setting; empty when none is set.
 std::string moreGamesUrl(const vel::Engine& engine);
-// The preference that remembers a finished level (1 once its photo is saved).
-std::string finishedLevelKey(std::string_view scene);
 // Opens `url` once a grown-up has passed the scene's check; with no check in the scene, nothing opens.
 void openUrlForGrownUps(std::string url);
 

@@ -4,9 +4,11 @@
 #include "platform/render/screen_capture.hpp"
 #include "platform/storage/gallery.hpp"
 #include "platform/storage/preferences.hpp"
+#include "shell/finished_levels.hpp"
 #include "storage/test_support.hpp"
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -226,6 +228,36 @@ TEST(LevelPhoto, TheLevelUpBannerFollowsThePhotoOnlyInTheTeethAndNailLevels) {
         EXPECT_FALSE(banner.activeSelf()) << scene;
         rig.seconds(0.2);
         EXPECT_EQ(banner.activeSelf(), std::string(scene) == "level0") << scene;
+        rig.seconds(3.5);
+        EXPECT_FALSE(banner.activeSelf()) << "the ribbon leaves before a later photo";
+    }
+}
+
+TEST(LevelPhoto, ASavedPhotoMarksTheLevelFinished) {
+    auto dir = std::filesystem::temp_directory_path() / ("level-finished-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    struct Case {
+        bool galleryWritable;
+        int finished;
+    };
+    for (Case c : {Case{true, 1}, Case{false, 0}}) {
+        SCOPED_TRACE(c.galleryWritable);
+        LevelRig rig("level2");
+        vel::Preferences prefs(dir / "prefs.json");
+        // A file where the album folder should be: the photo cannot be saved.
+        std::filesystem::create_directories(dir);
+        if (!c.galleryWritable) std::ofstream(dir / "pictures") << "not a folder";
+        vel::Gallery gallery(dir / "pictures");
+        FakeCapture capture;
+        rig.engine.provide<vel::Preferences>(&prefs);
+        rig.engine.provide<vel::Gallery>(&gallery);
+        rig.engine.provide<vel::ScreenCapture>(&capture);
+        rig.frames(1);
+        rig.level->CaptureScreenShot();
+        rig.frames(2);
+        EXPECT_EQ(prefs.getInt(velvetina::finishedLevelKey("level2")), c.finished);
+        EXPECT_EQ(prefs.getInt(velvetina::finishedLevelKey("level0")), 0);
+        std::filesystem::remove_all(dir);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "shell/menus.hpp"
+#include "shell/finished_levels.hpp"
 #include "shell_fixture.hpp"
 
 #include "platform/ui/widgets.hpp"

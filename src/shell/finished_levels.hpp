@@ -1,0 +1,11 @@
+#pragma once
+// Which levels the player has finished: a preference per level scene, 1 once its photo is saved.
+
+#include <string>
+#include <string_view>
+
+namespace velvetina {
+
+inline std::string finishedLevelKey(std::string_view scene) { return "finished." + std::string(scene); }
+
+}  // namespace velvetina
