@@ -3,6 +3,7 @@
 #include "level/drag_tool.hpp"
 #include "level/level3.hpp"
 #include "level/tool_rows.hpp"
+#include "level/tool_use.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/system/log.hpp"
@@ -23,81 +24,9 @@ constexpr double kHumanPause = 0.5;     // game seconds of calm before a UI butt
 constexpr double kCalmPatience = 6.0;   // game seconds a button waits for calm before it is pressed anyway
 constexpr float kStill = 1e-4f;         // world units (or degrees) a tool may drift and count as still
 
-bool colliderOn(const vel::GameObject& o) {
-    if (!o.activeInHierarchy()) return false;
-    for (auto& c : o.components())
-        if (auto* collider = dynamic_cast<vel::Collider*>(c.get()); collider && collider->enabled()) return true;
-    return false;
-}
-
 bool boxOn(const vel::GameObject& o) {
     auto* box = o.getComponent<vel::BoxCollider>();
     return box && box->enabled() && o.activeInHierarchy();
-}
-
-bool isWithin(const vel::GameObject& o, const vel::GameObject& root) {
-    for (const vel::GameObject* p = &o; p; p = p->parent())
-        if (p == &root) return true;
-    return false;
-}
-
-bool hasContactRow(const vel::GameObject& self) {
-    bool found = false;
-    auto check = [&](const ContactRow& row) {
-        if (row.self.matches(self)) found = true;
-        return !found;
-    };
-    ToolRowRegistry::global().forEachBegin(check);
-    if (!found) ToolRowRegistry::global().forEachStay(check);
-    return found;
-}
-
-// The object whose contacts count for `tool`: its sensor (child 0 with rows of its own) or itself.
-vel::GameObject& sensorOf(vel::GameObject& tool) {
-    if (tool.childCount() > 0) {
-        vel::GameObject& first = tool.child(0);
-        if (first.getComponent<level3DragTool>() && hasContactRow(first)) return first;
-    }
-    return tool;
-}
-
-// How the player uses `object`, if it is something to use at all.
-std::optional<PressKind> useOf(vel::GameObject& object) {
-    std::optional<PressKind> kind;
-    ToolRowRegistry::global().forEachPickup([&](const PickupRow& row) {
-        if (!row.match.matches(object)) return true;
-        if (!kind || row.kind != PressKind::drag) kind = row.kind;
-        return true;
-    });
-    if (kind && *kind != PressKind::drag) return kind;
-    if (hasContactRow(sensorOf(object))) return PressKind::drag;
-    return kind;
-}
-
-struct Candidate {
-    vel::GameObject* object;
-    bool continuing;  // a continue row: hold on it; else a begin row: touch and move on
-};
-
-std::vector<Candidate> targetsFor(vel::Engine& engine, vel::GameObject& tool, vel::GameObject& sensor) {
-    std::vector<const ContactRow*> begins, stays;
-    ToolRowRegistry::global().forEachBegin([&](const ContactRow& r) {
-        if (r.self.matches(sensor)) begins.push_back(&r);
-        return true;
-    });
-    ToolRowRegistry::global().forEachStay([&](const ContactRow& r) {
-        if (r.self.matches(sensor)) stays.push_back(&r);
-        return true;
-    });
-    std::vector<Candidate> out;
-    engine.forEachObject([&](vel::GameObject& o) {
-        if (isWithin(o, tool) || !colliderOn(o)) return;
-        for (auto* r : stays)
-            if (r->other.matches(o)) return out.push_back({&o, true});
-        for (auto* r : begins)
-            if (r->other.matches(o)) return out.push_back({&o, false});
-    });
-    return out;
 }
 
 level3DragTool* dragOf(const vel::Ref<vel::GameObject>& o) {
@@ -336,7 +265,7 @@ void LevelAutoplay::work(vel::Engine& engine) {
         return;
     }
     vel::GameObject& sensor = sensorOf(tool);
-    std::vector<Candidate> targets = targetsFor(engine, tool, sensor);
+    std::vector<ToolTarget> targets = targetsFor(engine, tool, sensor);
     if (targets.empty()) {
         if (++noTargetFrames_ > kNoTargetPatience) {
             script.release();
@@ -363,7 +292,7 @@ void LevelAutoplay::work(vel::Engine& engine) {
         }
     }
     // Next target: the nearest one not touched yet in this press.
-    const Candidate* next = nullptr;
+    const ToolTarget* next = nullptr;
     float best = std::numeric_limits<float>::max();
     for (auto& c : targets) {
         if (std::find(visited_.begin(), visited_.end(), c.object) != visited_.end()) continue;

@@ -1,0 +1,76 @@
+#include "level/tool_use.hpp"
+
+#include "level/drag_tool.hpp"
+#include "platform/physics/collider.hpp"
+
+namespace velvetina {
+namespace {
+
+bool isWithin(const vel::GameObject& o, const vel::GameObject& root) {
+    for (const vel::GameObject* p = &o; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
+
+bool hasContactRow(const vel::GameObject& self) {
+    bool found = false;
+    auto check = [&](const ContactRow& row) {
+        if (row.self.matches(self)) found = true;
+        return !found;
+    };
+    ToolRowRegistry::global().forEachBegin(check);
+    if (!found) ToolRowRegistry::global().forEachStay(check);
+    return found;
+}
+
+}  // namespace
+
+bool colliderOn(const vel::GameObject& o) {
+    if (!o.activeInHierarchy()) return false;
+    for (auto& c : o.components())
+        if (auto* collider = dynamic_cast<vel::Collider*>(c.get()); collider && collider->enabled()) return true;
+    return false;
+}
+
+vel::GameObject& sensorOf(vel::GameObject& tool) {
+    if (tool.childCount() > 0) {
+        vel::GameObject& first = tool.child(0);
+        if (first.getComponent<level3DragTool>() && hasContactRow(first)) return first;
+    }
+    return tool;
+}
+
+std::optional<PressKind> useOf(vel::GameObject& object) {
+    std::optional<PressKind> kind;
+    ToolRowRegistry::global().forEachPickup([&](const PickupRow& row) {
+        if (!row.match.matches(object)) return true;
+        if (!kind || row.kind != PressKind::drag) kind = row.kind;
+        return true;
+    });
+    if (kind && *kind != PressKind::drag) return kind;
+    if (hasContactRow(sensorOf(object))) return PressKind::drag;
+    return kind;
+}
+
+std::vector<ToolTarget> targetsFor(vel::Engine& engine, vel::GameObject& tool, vel::GameObject& sensor) {
+    std::vector<const ContactRow*> begins, stays;
+    ToolRowRegistry::global().forEachBegin([&](const ContactRow& r) {
+        if (r.self.matches(sensor)) begins.push_back(&r);
+        return true;
+    });
+    ToolRowRegistry::global().forEachStay([&](const ContactRow& r) {
+        if (r.self.matches(sensor)) stays.push_back(&r);
+        return true;
+    });
+    std::vector<ToolTarget> out;
+    engine.forEachObject([&](vel::GameObject& o) {
+        if (isWithin(o, tool) || !colliderOn(o)) return;
+        for (auto* r : stays)
+            if (r->other.matches(o)) return out.push_back({&o, true});
+        for (auto* r : begins)
+            if (r->other.matches(o)) return out.push_back({&o, false});
+    });
+    return out;
+}
+
+}  // namespace velvetina

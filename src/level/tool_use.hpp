@@ -1,0 +1,32 @@
+#pragma once
+// How a player uses a tool, read from the tool rows: what touches for it (its sensor), whether it
+// is dragged, tapped or held, and which objects its contacts count on now. Self-play and the
+// hints read the scene the same way.
+
+#include "level/tool_rows.hpp"
+#include "platform/core/engine.hpp"
+
+#include <optional>
+#include <vector>
+
+namespace velvetina {
+
+// The object whose contacts count for `tool`: its sensor (child 0 with rows of its own) or itself.
+vel::GameObject& sensorOf(vel::GameObject& tool);
+
+// How the player uses `object`, if it is something to use at all.
+std::optional<PressKind> useOf(vel::GameObject& object);
+
+struct ToolTarget {
+    vel::GameObject* object;
+    bool continuing;  // a continue row: hold on it; else a begin row: touch and move on
+};
+
+// The objects outside `tool` with an enabled collider that a contact row of `sensor` names,
+// in scene order.
+std::vector<ToolTarget> targetsFor(vel::Engine& engine, vel::GameObject& tool, vel::GameObject& sensor);
+
+// True when `o` is active in the hierarchy and one of its colliders is enabled.
+bool colliderOn(const vel::GameObject& o);
+
+}  // namespace velvetina
