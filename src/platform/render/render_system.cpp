@@ -1085,11 +1085,16 @@ RgbImage RenderSystem::captureScreen() const { return lastFrame_; }
 
 void RenderSystem::toggleFullscreen() {
     if (!window_) return;
+    if (!fullscreen_) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
     fullscreen_ = !fullscreen_;
     if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log::warn("cannot switch fullscreen: {}", SDL_GetError());
         fullscreen_ = !fullscreen_;
+        return;
     }
+    // With no window manager the window system may not report the size it goes back to; ask
+    // for the windowed size again so that the window and the picture agree.
+    if (!fullscreen_ && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
 }
 
 bool RenderSystem::handleEvent(const SDL_Event& event) {

@@ -178,6 +178,7 @@ private:
     std::unique_ptr<TextCache> texts_;
     std::unique_ptr<RenderCanvas> canvas_;
     int outputW_ = 0, outputH_ = 0;
+    int windowedW_ = 0, windowedH_ = 0;  // the window's size before it went fullscreen
     Viewport viewport_;
     // Windowed: a new pixel scale waits until the window has kept its size for a moment, so a
     // resize by dragging re-rasterises once, not at every step.
