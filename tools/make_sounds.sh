@@ -135,6 +135,13 @@ gen sn3 0.02 whitenoise bandpass 5000 1q fade q 0.001 0.02 0.015 pad 0.065
 s -m "$work/sn1.wav" "$work/sn2.wav" "$work/sn3.wav" "$work/snip.wav"
 finish snip "$work/snip.wav" -4
 
+# clip: a nail clipper: a dry spring click with a short bright snap on top.
+gen cl1 0.05 whitenoise bandpass 2200 2q fade q 0.001 0.05 0.045
+gen cl2 0.04 square 1900 fade h 0.001 0.04 0.035 vol 0.25 pad 0.01
+gen cl3 0.03 whitenoise highpass 5000 fade q 0.001 0.03 0.025 vol 0.6 pad 0.02
+s -m "$work/cl1.wav" "$work/cl2.wav" "$work/cl3.wav" "$work/clip.wav"
+finish clip "$work/clip.wav" -4
+
 # comb: teeth of a comb running through hair, quick filtered ticks.
 gen comb 0.45 whitenoise synth square amod 38 0 0 bandpass 2600 1q \
     fade q 0.04 0.45 0.15

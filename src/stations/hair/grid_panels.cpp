@@ -1,0 +1,179 @@
+#include "stations/hair/grid_panels.hpp"
+
+#include "level/level3.hpp"
+#include "level/sounds_manager.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/input/input_system.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/render/sprite.hpp"
+#include "platform/tween/tweens.hpp"
+
+#include <string>
+
+namespace velvetina {
+
+STATION_REGISTER(GridPanels);
+
+namespace grids {
+
+namespace {
+constexpr vel::Vec3 kRingScale{0.06f, 0.06f, 0.0f};
+constexpr float kScrollTime = 1.0f;
+}  // namespace
+
+vel::GameObject& pressedButton(const level3& level) {
+    auto* input = level.engine().system<vel::InputSystem>();
+    return vel::need(input ? input->lastPressedUi() : nullptr, "the UI element just pressed");
+}
+
+int numberOf(const vel::GameObject& button) { return vel::parseIndex(button.name()); }
+
+vel::GameObject& content(vel::GameObject& panel) { return panel.child(0).child(0); }
+vel::Scrollbar& scrollbar(vel::GameObject& panel) { return panel.child(1).require<vel::Scrollbar>(); }
+vel::Image& itemImage(vel::GameObject& item) { return item.child(0).require<vel::Image>(); }
+
+void slide(level3& level, vel::GameObject& panel, vel::Vec3 to, float time, vel::Ease ease) {
+    vel::tween::move(panel, to, time).ease(ease).owner(level);
+}
+
+void slideAll(level3& level, const std::vector<vel::Ref<vel::GameObject>>& panels, vel::Vec3 to, float time) {
+    for (const auto& panel : panels) slide(level, *panel, to, time);
+}
+
+void scrollOnce(level3& level, vel::Scrollbar& bar, float from, float to, std::string_view callback) {
+    level.sb = vel::Ref<vel::Scrollbar>(&bar);
+    bar.setValue(from);
+    vel::tweens(level.engine()).value(level, callback, from, to, kScrollTime).ease(vel::Ease::linear);
+}
+
+void showPictures(vel::GameObject& panel, const std::vector<vel::Picture>& pictures) {
+    vel::GameObject& items = content(panel);
+    for (std::size_t k = 0; k < items.childCount(); ++k) {
+        const auto index = static_cast<long long>(k);
+        itemImage(items.child(index)).setSprite(vel::at(pictures, index, "item picture"));
+    }
+}
+
+void burstAt(level3& level, vel::Ref<vel::ParticleSystem>& effect, vel::Vec3 at) {
+    const int r = level.engine().randomIndex(static_cast<int>(level.explosion.size()));
+    effect = vel::at(level.explosion, r, "explosion");
+    effect->transform().setPosition(at);
+    effect->play();
+}
+
+void ringOn(vel::GameObject& ring, vel::GameObject& button) {
+    ring.setActive(true);
+    ring.setParent(&button);
+    ring.transform().setPosition(button.transform().position());
+    ring.transform().setLocalScale(kRingScale);
+}
+
+namespace {
+void setPatch(vel::GameObject& patch, bool active, bool mask, bool collider) {
+    patch.setActive(active);
+    patch.require<vel::SpriteMask>().setEnabled(mask);
+    patch.require<vel::CircleCollider>().setEnabled(collider);
+}
+template <typename F>
+void forEachPatch(vel::GameObject& patches, F&& visit) {
+    for (std::size_t k = 0; k < patches.childCount(); ++k) visit(patches.child(static_cast<long long>(k)));
+}
+}  // namespace
+
+void armPatches(vel::GameObject& patches) {
+    forEachPatch(patches, [](vel::GameObject& p) { setPatch(p, true, false, true); });
+}
+void paintPatch(vel::GameObject& patch) { setPatch(patch, patch.activeSelf(), true, false); }
+void clearPatches(vel::GameObject& patches) {
+    forEachPatch(patches, [](vel::GameObject& p) { setPatch(p, false, false, false); });
+}
+
+void hidePolish(vel::GameObject& polishLayer) {
+    polishLayer.require<vel::SpriteRenderer>().visible = false;
+    polishLayer.child(0).setActive(false);
+}
+
+}  // namespace grids
+
+vel::Routine GridPanels::decGridCome() {
+    co_await vel::seconds(0.1f);
+    gridBtns->setActive(true);
+    vel::at(DecoGrid, 0, "DecoGrid")->setActive(true);
+}
+
+void GridPanels::decgridIn1() {
+    level3& L = level();
+    L.clickSound->play();
+    vel::GameObject& button = grids::pressedButton(L);
+    L.IncreaseSize(button, vel::need(button.parent(), "parent of the category button"));
+    const int category = grids::numberOf(button);
+    L.current = category;
+    btnSelected = category;
+    GridNumber = category;
+    vel::GameObject& panel = *vel::at(decGrids, category, "decGrids");
+    CurrentGrid = vel::Ref<vel::ScrollRect>(&panel.require<vel::ScrollRect>());
+    panel.setActive(true);
+    L.clickEffect->transform().setPosition(button.transform().position());
+    L.clickEffect->play();
+    L.circle2->setActive(false);
+    grids::ringOn(*circle1, button);
+    const vel::Vec3 anchor = gridPos2->transform().position();
+    grids::slideAll(L, decGrids, anchor + vel::Vec3{20, 0, 0}, 0.5f);
+    // The later tween replaces the one just given to this panel: it comes in while the others leave.
+    grids::slide(L, panel, anchor, 0.5f, vel::Ease::easeOutCubic);
+    grids::scrollOnce(L, grids::scrollbar(panel), 0.0f, 1.0f, "tweenOnUpdateCallBack2");
+}
+
+GridPanels::DesignSkin GridPanels::skinFor(int design) const {
+    switch (design) {
+        case 0: return {&nailColor1, &nailColor7, &nailTexture1};
+        case 1: return {&nailColor2, &nailColor8, &nailTexture2};
+        case 2: return {&nailColor3, &nailColor9, &nailTexture3};
+        case 3: return {&nailColor4, &nailColor10, &nailTexture4};
+        case 4: return {&nailColor5, &nailColor11, &nailTexture5};
+        case 5: return {&nailColor6, &nailColor12, &nailTexture6};
+        default: return {&nailColor1, nullptr, &nailTexture1};
+    }
+}
+
+void GridPanels::decApply() {
+    level3& L = level();
+    vel::GameObject& button = grids::pressedButton(L);
+    L.IncreaseSize2(button, vel::need(button.parent(), "parent of the item button"));
+    L.current = grids::numberOf(button);
+    L.clickEffect->transform().setPosition(button.transform().position());
+    L.clickEffect->play();
+    grids::ringOn(*L.circle2, button);
+
+    vel::GameObject& layer = *vel::at(decoNail, btnSelected, "decoNail");
+    layer.setActive(true);
+    layer.require<vel::SpriteRenderer>().setSprite(grids::itemImage(button).picture);
+    vel::tween::punchScale(layer, {0.1f, 0.4f, 0.1f}, 1.0f).owner(L);
+    L.completion->play();
+    grids::burstAt(L, applyEffect, layer.transform().position());
+    if (auto* bank = SoundsManagerr::Instance()) bank->speakingSound();
+    tickBtn1->setActive(true);
+    if (btnSelected != 0) return;
+
+    // A design: the nail starts afresh, and the colour and texture panels show its own sets.
+    grids::clearPatches(*maskNail);
+    grids::hidePolish(*vel::at(decoNail, 1, "decoNail"));
+    for (long long k = 2; k <= 4; ++k) vel::at(decoNail, k, "decoNail")->setActive(false);
+    const DesignSkin skin = skinFor(L.current);
+    vel::GameObject& colours = *vel::at(decGrids, 1, "decGrids");
+    vel::GameObject& textures = *vel::at(decGrids, 2, "decGrids");
+    vel::GameObject& items = grids::content(colours);
+    for (std::size_t k = 0; k < items.childCount(); ++k) {
+        const auto i = static_cast<long long>(k);
+        grids::itemImage(items.child(i)).setSprite(vel::at(*skin.colours, i, "colour picture"));
+        if (skin.secondColours) {
+            vel::GameObject& second = grids::content(*vel::at(decGrids, 5, "decGrids"));
+            grids::itemImage(second.child(i)).setSprite(vel::at(*skin.secondColours, i, "second colour picture"));
+        }
+    }
+    grids::showPictures(textures, *skin.textures);
+}
+
+void GridPanels::hidePressedButton() { grids::pressedButton(level()).setActive(false); }
+
+}  // namespace velvetina
