@@ -7,6 +7,7 @@
 #include "platform/input/input_system.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/system/log.hpp"
+#include "platform/tween/tweens.hpp"
 #include "platform/ui/widgets.hpp"
 #include "shell/menu_autoplay.hpp"
 
@@ -23,10 +24,32 @@ constexpr int kStartSettleFrames = 10;  // the scene starts before the player lo
 constexpr double kHumanPause = 0.5;     // game seconds of calm before a UI button is pressed
 constexpr double kCalmPatience = 6.0;   // game seconds a button waits for calm before it is pressed anyway
 constexpr float kStill = 1e-4f;         // world units (or degrees) a tool may drift and count as still
+constexpr float kSlide = 0.5f;          // world units a move must cover to count as something sliding in
 
 bool boxOn(const vel::GameObject& o) {
     auto* box = o.getComponent<vel::BoxCollider>();
     return box && box->enabled() && o.activeInHierarchy();
+}
+
+// A button a child can press now: its centre on the design screen and inside every scroll view
+// it sits in, and neither it nor a parent sliding.
+bool withinReach(vel::Engine& engine, const vel::Button& button) {
+    const vel::GameObject& o = button.gameObject();
+    const vel::Vec2 at = button.rectWorld().center();
+    const float halfHeight = vel::InputSystem::kCameraHeight / 2;
+    if (std::abs(at.x) > halfHeight * 16 / 9 || std::abs(at.y) > halfHeight) return false;
+    for (const vel::WorldRect& clip : vel::clipRectsFor(o))
+        if (!clip.contains(at)) return false;
+    const vel::TweenSystem& tweens = vel::tweens(engine);
+    for (const vel::GameObject* p = &o; p; p = p->parent())
+        if (tweens.isTweening(*p)) return false;
+    return true;
+}
+
+std::vector<vel::Button*> buttonsWithinReach(vel::Engine& engine) {
+    std::vector<vel::Button*> found = pressableButtons(engine);
+    std::erase_if(found, [&](const vel::Button* b) { return !withinReach(engine, *b); });
+    return found;
 }
 
 level3DragTool* dragOf(const vel::Ref<vel::GameObject>& o) {
@@ -93,6 +116,7 @@ void LevelAutoplay::watchCalm(vel::Engine& engine, const vel::InputSystem& input
         }
     }
     poses_ = std::move(poses);
+    if (restless.empty() && vel::tweens(engine).anyMoveUnderway(kSlide)) restless = "something sliding into place";
     double now = engine.time().time;
     if (!restless.empty()) {
         restless_ = std::move(restless);
@@ -173,7 +197,23 @@ void LevelAutoplay::beforeFrame(vel::Engine& engine) {
     }
 }
 
+void LevelAutoplay::pressButton(vel::Engine& engine, vel::GameObject& button) {
+    report_.press(button.name());
+    pressedButtons_.push_back(&button);
+    engine.system<vel::InputSystem>()->script().pressUi(button);
+    phase_ = Phase::tapping;
+    settleFrames_ = 10;
+}
+
 void LevelAutoplay::chooseAction(vel::Engine& engine) {
+    for (const std::string& shortcut : options_.shortcuts) {
+        if (std::find(shortcutsTaken_.begin(), shortcutsTaken_.end(), shortcut) != shortcutsTaken_.end()) continue;
+        for (vel::Button* b : buttonsWithinReach(engine)) {
+            if (b->onClickOperation != shortcut) continue;
+            shortcutsTaken_.push_back(shortcut);
+            return pressButton(engine, b->gameObject());
+        }
+    }
     vel::GameObject* pick = nullptr;
     PressKind kind = PressKind::drag;
     for (vel::GameObject* o : offeredTools(engine)) {
@@ -227,25 +267,31 @@ void LevelAutoplay::chooseAction(vel::Engine& engine) {
         settleFrames_ = 10;
         return;
     }
-    // A button of the first button row not used since the game state last changed.
+    // A button of the first button row not used since the game state last changed; one not
+    // pressed before if the row has such a button.
     vel::GameObject* buttonPick = nullptr;
-    const std::vector<vel::Button*> pressable = pressableButtons(engine);
+    const std::vector<vel::Button*> pressable = buttonsWithinReach(engine);
+    auto pressedBefore = [&](const vel::Button* b) {
+        return std::find(pressedButtons_.begin(), pressedButtons_.end(), &b->gameObject()) != pressedButtons_.end();
+    };
     ToolRowRegistry::global().forEachButton([&](const ButtonRow& row) {
         if (std::find(pressedRows_.begin(), pressedRows_.end(), row.operation) != pressedRows_.end()) return true;
-        auto bound = std::find_if(pressable.begin(), pressable.end(),
-                                  [&](const vel::Button* b) { return b->onClickOperation == row.operation; });
-        if (bound == pressable.end()) return true;
-        buttonPick = &(*bound)->gameObject();
+        const vel::Button* first = nullptr;
+        const vel::Button* fresh = nullptr;
+        for (const vel::Button* b : pressable) {
+            if (b->onClickOperation != row.operation) continue;
+            if (!first) first = b;
+            if (!pressedBefore(b)) {
+                fresh = b;
+                break;
+            }
+        }
+        if (!first) return true;
+        buttonPick = &(fresh ? fresh : first)->gameObject();
         pressedRows_.push_back(row.operation);
         return false;
     });
-    if (buttonPick) {
-        report_.press(buttonPick->name());
-        script.pressUi(*buttonPick);
-        phase_ = Phase::tapping;
-        settleFrames_ = 10;
-        return;
-    }
+    if (buttonPick) pressButton(engine, *buttonPick);
 }
 
 void LevelAutoplay::finishTool(const char* why) {

@@ -6,9 +6,10 @@
 // press, drag the sensor onto the target (patch by patch for begin rows, held for continue
 // rows), release; tap rows are tapped, hold rows held; with no tool offered it presses the
 // level's photo button as soon as it shows (the photo ends a level), otherwise the buttons the
-// button rows name (each row once until the game state changes). UI buttons wait until the scene
-// is calm: no tool held, gliding or moving, then a short pause. The level is complete when its
-// photo has been saved.
+// button rows name (each row once until the game state changes; among a row's buttons one not
+// pressed before comes first). Only buttons a child could press count: on the screen, inside
+// their scroll view and not sliding. UI buttons wait until the scene is calm: no tool held,
+// gliding or moving and nothing sliding into place, then a short pause. The level is complete when its photo has been saved.
 
 #include "platform/input/autoplay.hpp"
 #include "level/tool_rows.hpp"
@@ -29,6 +30,9 @@ namespace velvetina {
 struct AutoplayOptions {
     double stuckSeconds = 20.0;  // game seconds without progress before giving up
     long long frameBudget = 0;   // frames before giving up; 0 = no budget of its own
+    // Operations of buttons pressed as soon as they show, once each, before anything else (a
+    // player who takes a shortcut, such as a skip button).
+    std::vector<std::string> shortcuts;
 };
 
 class LevelAutoplay : public vel::Autoplay {
@@ -57,6 +61,8 @@ private:
     // walk also collects the active tools that are not sensors, in scene order.
     std::string progressKey(vel::Engine& engine, std::vector<vel::GameObject*>* tools = nullptr) const;
     void giveUp(std::string why);
+    // Presses `button` (a UI button) and remembers it.
+    void pressButton(vel::Engine& engine, vel::GameObject& button);
 
     vel::AutoplayReport& report_;
     AutoplayOptions options_;
@@ -70,6 +76,8 @@ private:
     vel::Ref<vel::GameObject> target_;
     std::vector<const vel::GameObject*> visited_;
     std::vector<std::string> pressedRows_;  // button rows used since the game state last changed
+    std::vector<const vel::GameObject*> pressedButtons_;  // every button pressed so far (compared only)
+    std::vector<std::string> shortcutsTaken_;
     int settleFrames_ = 0;      // frames to wait before the next decision
     int noTargetFrames_ = 0;
     int photosAtStart_ = 0;

@@ -24,7 +24,7 @@ const LevelScript kLevel5{
     then{"filing", {"circleAppear3"}},
     then{"nailDecoration", {"circleAppear3"}},  // a polished nail accepted
     then{"skip", {"circleAppear3"}},            // straight to polishing
-    then{"polishing", {"showPhotoButton"}},
+    then{"polishing", {"showFinishButtons"}},  // photo, and the next button back to the levels
     then{"photo", {"levelUpCall"}},
 };
 const LevelScriptRegistration kRegistration{kLevel5};

@@ -325,6 +325,17 @@ void TweenSystem::stop(const GameObject& object, TweenChannel channel) {
 
 bool TweenSystem::isTweening(const GameObject& object) const { return count(object) > 0; }
 
+bool TweenSystem::anyMoveUnderway(float minDistance) const {
+    return std::any_of(tweens_.begin(), tweens_.end(), [&](const auto& t) {
+        const GameObject* o = t->target.get();
+        if (t->dead || t->kind != TweenKind::move || (t->loop != LoopType::none && t->passes == 0)) return false;
+        if (!o || !o->activeInHierarchy()) return false;
+        // Before it starts, the distance is to the object's place now.
+        Vec3 from = t->started ? t->from : (t->local ? o->transform().localPosition() : o->transform().position());
+        return (t->to - from).length() > minDistance;
+    });
+}
+
 std::size_t TweenSystem::count() const {
     return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->dead; }));
 }

@@ -96,6 +96,9 @@ public:
     void stop(const GameObject& object);
     void stop(const GameObject& object, TweenChannel channel);
     bool isTweening(const GameObject& object) const;
+    // True while a move tween that ends (not an endless loop) and covers more than
+    // `minDistance` runs on an active object: something is still sliding into place.
+    bool anyMoveUnderway(float minDistance) const;
     std::size_t count() const;
     std::size_t count(const GameObject& object) const;
 

@@ -21,7 +21,10 @@ void pose(level3& level, vel::GameObject& hand, vel::Vec3 at, vel::Vec3 scale, f
 
 }  // namespace
 
-void NailHand::nailHandCome() { pose(level(), *hand, {-5.42f, -2.35f, 0}, {0.6f, 0.6f, 0}, 0, 0); }
+void NailHand::nailHandCome() {
+    level().table->setActive(true);
+    pose(level(), *hand, {-5.42f, -2.35f, 0}, {0.6f, 0.6f, 0}, 0, 0);
+}
 
 void NailHand::poseOverview() { pose(level(), *hand, {-5.53f, -3.78f, 0}, {0.7f, 0.7f, 0}, 0, 2.2f); }
 

@@ -33,7 +33,7 @@ public:
     STATION_FIELD(vel::Ref<vel::GameObject>, circlesN3);
     STATION_FIELD(vel::Ref<vel::GameObject>, skipBtn);
 
-    // The hand comes to rest on the level's table while the spa tray arrives.
+    // The level's table comes up and the hand comes to rest on it while the spa tray arrives.
     void nailHandCome();
     STATION_OPERATION(nailHandCome);
 
