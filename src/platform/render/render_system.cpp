@@ -48,8 +48,6 @@ struct RenderSystem::Item {
 
 namespace {
 
-const int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
-
 SDL_Color toSdl(Color c) {
     Color k = c.clamped();
     auto b = [](float v) { return static_cast<Uint8>(v * 255.0f + 0.5f); };
@@ -100,6 +98,17 @@ bool insideQuad(const SDL_Vertex* v, Vec2 p) {
         else if (s != sign) return false;
     }
     return true;
+}
+
+// The area of a convex polygon (output pixels).
+double polygonArea(const SDL_Vertex* v, int n) {
+    double twice = 0;
+    for (int i = 0; i < n; ++i) {
+        const SDL_FPoint& a = v[i].position;
+        const SDL_FPoint& b = v[(i + 1) % n].position;
+        twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return std::fabs(twice) / 2;
 }
 
 }  // namespace
@@ -347,6 +356,7 @@ void RenderSystem::drawScene() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    pixelsFilled_ = static_cast<long long>(outputW_) * outputH_;
     SDL_Rect design{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
     setClip(&design);
 
@@ -496,26 +506,12 @@ bool RenderSystem::copyQuad(const Quad& quad) {
     return true;
 }
 
-void RenderSystem::submit(const Quad& quad) {
-    if (direct_ && quad.pixels) {
-        drawDirect(quad);
-        return;
-    }
-    if (copyQuads_ && quad.texture && copyQuad(quad)) return;
-    // Other geometry is cut to the clip rectangle first, so no triangle reaches outside the
-    // target (the software filler is fragile there too).
+// The quad cut to the clip rectangle in force; returns the corner count (below 3: nothing left).
+int RenderSystem::clipQuad(const SDL_Vertex* quad, SDL_Vertex* out) const {
     float x0 = static_cast<float>(clip_.x), y0 = static_cast<float>(clip_.y);
     float x1 = x0 + static_cast<float>(clip_.w), y1 = y0 + static_cast<float>(clip_.h);
-    bool within = true;
-    for (const SDL_Vertex& v : quad.v)
-        within = within && v.position.x >= x0 && v.position.x <= x1 && v.position.y >= y0 && v.position.y <= y1;
-    if (within) {
-        SDL_RenderGeometry(renderer_, quad.texture, quad.v, 4, kQuadIndices, 6);
-        return;
-    }
-    SDL_Vertex a[8], b[8];
-    int n = 4;
-    std::copy(quad.v, quad.v + 4, a);
+    SDL_Vertex a[8];
+    std::copy(quad, quad + 4, a);
     auto byX = [](float edge) {
         return [edge](const SDL_Vertex& p, const SDL_Vertex& q) {
             return (edge - p.position.x) / (q.position.x - p.position.x);
@@ -526,15 +522,34 @@ void RenderSystem::submit(const Quad& quad) {
             return (edge - p.position.y) / (q.position.y - p.position.y);
         };
     };
-    n = clipPolygon(a, n, b, [x0](const SDL_Vertex& v) { return v.position.x >= x0; }, byX(x0));
-    n = clipPolygon(b, n, a, [x1](const SDL_Vertex& v) { return v.position.x <= x1; }, byX(x1));
-    n = clipPolygon(a, n, b, [y0](const SDL_Vertex& v) { return v.position.y >= y0; }, byY(y0));
-    n = clipPolygon(b, n, a, [y1](const SDL_Vertex& v) { return v.position.y <= y1; }, byY(y1));
+    int n = clipPolygon(a, 4, out, [x0](const SDL_Vertex& v) { return v.position.x >= x0; }, byX(x0));
+    n = clipPolygon(out, n, a, [x1](const SDL_Vertex& v) { return v.position.x <= x1; }, byX(x1));
+    n = clipPolygon(a, n, out, [y0](const SDL_Vertex& v) { return v.position.y >= y0; }, byY(y0));
+    n = clipPolygon(out, n, a, [y1](const SDL_Vertex& v) { return v.position.y <= y1; }, byY(y1));
+    std::copy(a, a + n, out);
+    return n;
+}
+
+void RenderSystem::submit(const Quad& quad) {
+    SDL_Vertex cut[8];
+    int n = clipQuad(quad.v, cut);
     if (n < 3) return;
+    pixelsFilled_ += static_cast<long long>(std::lround(polygonArea(cut, n)));
+    if (direct_ && quad.pixels) {
+        drawDirect(quad);
+        return;
+    }
+    if (copyQuads_ && quad.texture && copyQuad(quad)) return;
+    // Other geometry is cut to the clip rectangle first, so no triangle reaches outside the
+    // target (the software filler is fragile there too).
     int indices[18];
     int k = 0;
     for (int i = 1; i + 1 < n; ++i) indices[k++] = 0, indices[k++] = i, indices[k++] = i + 1;
-    SDL_RenderGeometry(renderer_, quad.texture, a, n, indices, k);
+    SDL_RenderGeometry(renderer_, quad.texture, cut, n, indices, k);
+}
+
+void RenderSystem::countFill(const SDL_Rect& area) {
+    pixelsFilled_ += static_cast<long long>(area.w) * area.h;
 }
 
 std::size_t RenderSystem::PreparedKeyHash::operator()(const PreparedKey& k) const {
@@ -704,6 +719,7 @@ void RenderSystem::drawMasks(int group, const SDL_Rect& area) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderFillRect(renderer_, &area);
+    countFill(area);
     submitMasks(group);
 }
 
@@ -759,6 +775,7 @@ void RenderSystem::drawMaskedRun(std::size_t begin, std::size_t end) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderFillRect(renderer_, &area);
+    countFill(area);
     for (std::size_t i = begin; i < end; ++i) drawItem(items_[i]);
 
     SDL_Rect design{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
@@ -776,11 +793,13 @@ void RenderSystem::drawMaskedRun(std::size_t begin, std::size_t end) {
         setClip(&area);
         SDL_SetTextureBlendMode(maskTexture, inside ? keepInside_ : keepOutside_);
         SDL_RenderCopy(renderer_, maskTexture, &area, &area);
+        countFill(area);
         SDL_SetRenderTarget(renderer_, nullptr);
         setClip(&design);
         // The layer holds colour already multiplied by alpha.
         SDL_SetTextureBlendMode(sprites, premultiplied_);
         SDL_RenderCopy(renderer_, sprites, &area, &area);
+        countFill(area);
         SDL_SetTextureBlendMode(sprites, SDL_BLENDMODE_BLEND);
         return;
     }
@@ -812,6 +831,7 @@ void RenderSystem::drawMaskedRun(std::size_t begin, std::size_t end) {
     SDL_UpdateTexture(upload, &area, readBack_.data(), pitch);
     SDL_SetTextureBlendMode(upload, SDL_BLENDMODE_BLEND);
     SDL_RenderCopy(renderer_, upload, &area, &area);
+    countFill(area);
 }
 
 // Offscreen: the run and its masks are drawn into layers of the run's area, then the run is
@@ -844,6 +864,8 @@ void RenderSystem::composeMaskedRun(std::size_t begin, std::size_t end, const SD
     command.layer = layer.data();
     command.area = area;
     queueOrRun(command);
+    // Two layers cleared and the run blended back.
+    for (int i = 0; i < 3; ++i) countFill(area);
 }
 
 bool RenderSystem::rectQuad(const Picture& picture, const WorldRect& rect, Color tint, float scale, float uEnd,
@@ -886,6 +908,7 @@ void RenderSystem::drawText(const Text& text) {
     SDL_SetTextureColorMod(line->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(line->texture, tint.a);
     SDL_RenderCopyF(renderer_, line->texture, nullptr, &dst);
+    countFill(intersect(enclosing(dst), clip_));
 }
 
 void RenderSystem::drawUiObject(GameObject& object, const SDL_Rect& design) {

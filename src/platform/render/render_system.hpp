@@ -129,6 +129,9 @@ public:
     bool headless() const { return options_.headless; }
     bool gpuMasks() const { return gpuMasks_; }
     long long framesDrawn() const { return framesDrawn_; }
+    // Pixels written to draw the last frame: the clear, every picture's quad as cut to its clip,
+    // text, and the layers of masked runs. A measure of the fill work, not of what changed.
+    long long pixelsFilled() const { return pixelsFilled_; }
     PictureCache& pictures() { return *pictures_; }
     TextCache& texts() { return *texts_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
@@ -157,6 +160,8 @@ private:
                  Quad& out);
     bool maskQuad(const SpriteMask& mask, Quad& out);  // the mask's picture as a mask
     void submit(const Quad& quad);
+    int clipQuad(const SDL_Vertex* quad, SDL_Vertex* out) const;
+    void countFill(const SDL_Rect& area);
     bool copyQuad(const Quad& quad);
     void drawUi();
     void drawUiObject(GameObject& object, const SDL_Rect& design);
@@ -246,6 +251,7 @@ private:
     Vec2 lastToldWindow_{-1, -1};
     RgbImage lastFrame_;
     long long framesDrawn_ = 0;
+    long long pixelsFilled_ = 0;
     bool aids_ = false;
     bool fullscreen_ = false;
     Vec2 pointer_{-1, -1};
