@@ -51,6 +51,6 @@ void WindowedLevel0Frame(benchmark::State& state) {
     state.counters["screens"] = static_cast<double>(game->renderer->pixelsFilled()) / (out.x * out.y);
     state.SetLabel(std::to_string(static_cast<int>(out.x)) + "x" + std::to_string(static_cast<int>(out.y)));
 }
-BENCHMARK(WindowedLevel0Frame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(WindowedLevel0Frame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace

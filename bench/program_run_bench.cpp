@@ -1,12 +1,13 @@
 // The program as a player starts it, run as a child process: time from launch to the first
 // drawn frame (the run stops after one frame) and the peak memory of a start and of a whole
 // self-played level. Windowed runs need a display (DISPLAY); without one they are skipped.
+// The peak is read through /usr/bin/time: a child started straight from this process would
+// report this process's own peak as its start.
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,8 +29,12 @@ struct ChildRun {
     double peakMiB = 0;
 };
 
+constexpr const char* kTime = "/usr/bin/time";
+
 ChildRun runProgram(std::vector<std::string> args) {
-    args.insert(args.begin(), VELVETINA_BINARY);
+    std::string peakFile =
+        (std::filesystem::temp_directory_path() / ("velvetina-bench-peak-" + std::to_string(::getpid()))).string();
+    args.insert(args.begin(), {kTime, "-f", "%M", "-o", peakFile, VELVETINA_BINARY});
     args.push_back("--log-level");
     args.push_back("warn");
     std::vector<char*> argv;
@@ -42,18 +48,24 @@ ChildRun runProgram(std::vector<std::string> args) {
     ChildRun run;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            run.ok = true;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
             run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+            std::ifstream peak(peakFile);
+            double kib = 0;
+            run.ok = static_cast<bool>(peak >> kib);
+            run.peakMiB = kib / 1024.0;
         }
     }
     posix_spawn_file_actions_destroy(&actions);
+    std::filesystem::remove(peakFile);
     return run;
 }
 
 void measure(benchmark::State& state, bool windowed, const std::vector<std::string>& args) {
+    if (::access(kTime, X_OK) != 0) {
+        state.SkipWithError("needs /usr/bin/time");
+        return;
+    }
     const char* display = std::getenv("DISPLAY");
     if (windowed && (!display || !*display)) {
         state.SkipWithError("no display (set DISPLAY)");
