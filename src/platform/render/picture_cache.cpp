@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace vel {
@@ -105,15 +107,18 @@ std::string recolorSvg(std::string svgText, Color color) {
     return svgText;
 }
 
-SurfacePtr rasterisePicture(const std::filesystem::path& assetsDir, const Picture& picture, float pixelScale,
-                            Vec2* naturalSize, std::string* error) {
+namespace {
+
+// The picture's canvas as its loader made it (SVGs: 32-bit with alpha in the top byte).
+SurfacePtr rasteriseCanvas(const std::filesystem::path& assetsDir, const Picture& picture, float pixelScale,
+                           Vec2* naturalSize, std::string* error) {
     auto failWith = [&](std::string why) {
         if (error) *error = std::move(why);
         return SurfacePtr{};
     };
     std::filesystem::path file = assetsDir / picture.path;
     if (!isSvg(file)) {
-        SurfacePtr surface = toArgb(IMG_Load(file.string().c_str()));
+        SurfacePtr surface(IMG_Load(file.string().c_str()));
         if (!surface) return failWith(IMG_GetError());
         if (naturalSize) *naturalSize = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
         return surface;
@@ -127,10 +132,10 @@ SurfacePtr rasterisePicture(const std::filesystem::path& assetsDir, const Pictur
     if (natural) {
         int w = std::max(1, static_cast<int>(std::lround(natural->x * pixelScale)));
         int h = std::max(1, static_cast<int>(std::lround(natural->y * pixelScale)));
-        surface = toArgb(IMG_LoadSizedSVG_RW(rw, w, h));
+        surface.reset(IMG_LoadSizedSVG_RW(rw, w, h));
     } else {
         // No usable size in the document: rasterise at its own size and take that as the design size.
-        surface = toArgb(IMG_LoadSizedSVG_RW(rw, 0, 0));
+        surface.reset(IMG_LoadSizedSVG_RW(rw, 0, 0));
         if (surface) natural = Vec2{static_cast<float>(surface->w), static_cast<float>(surface->h)};
     }
     SDL_RWclose(rw);
@@ -139,15 +144,69 @@ SurfacePtr rasterisePicture(const std::filesystem::path& assetsDir, const Pictur
     return surface;
 }
 
-PictureCache::PictureCache(SDL_Renderer* renderer, std::filesystem::path assetsDir)
-    : renderer_(renderer), assetsDir_(std::move(assetsDir)) {
+// Copies `rect` of `from` (ARGB8888 or ABGR8888) into a new ARGB8888 surface.
+SurfacePtr copyAsArgb(const SDL_Surface& from, const SDL_Rect& rect) {
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, rect.w, rect.h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return nullptr;
+    bool swap = from.format->format == SDL_PIXELFORMAT_ABGR8888;
+    for (int y = 0; y < rect.h; ++y) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(from.pixels) +
+                                                                 static_cast<std::ptrdiff_t>(rect.y + y) * from.pitch) +
+                          rect.x;
+        auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * out->pitch);
+        if (!swap) {
+            std::memcpy(dst, src, static_cast<std::size_t>(rect.w) * 4);
+            continue;
+        }
+        for (int x = 0; x < rect.w; ++x) {
+            std::uint32_t p = src[x];
+            dst[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+SurfacePtr rasterisePicture(const std::filesystem::path& assetsDir, const Picture& picture, float pixelScale,
+                            Vec2* naturalSize, std::string* error) {
+    SurfacePtr canvas = rasteriseCanvas(assetsDir, picture, pixelScale, naturalSize, error);
+    return canvas ? toArgb(canvas.release()) : nullptr;
+}
+
+TrimmedPicture trimPicture(SurfacePtr canvas) {
+    TrimmedPicture out;
+    if (!canvas) return out;
+    Uint32 format = canvas->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888) canvas = toArgb(canvas.release());
+    if (!canvas) return out;
+    out.canvasW = canvas->w;
+    out.canvasH = canvas->h;
+    SDL_Rect visible = visibleBounds(*canvas);
+    if (visible.w <= 0 || visible.h <= 0) return out;
+    int x0 = std::max(0, visible.x - 1), y0 = std::max(0, visible.y - 1);
+    int x1 = std::min(canvas->w, visible.x + visible.w + 1), y1 = std::min(canvas->h, visible.y + visible.h + 1);
+    out.held = {x0, y0, x1 - x0, y1 - y0};
+    if (out.held.w == canvas->w && out.held.h == canvas->h && format == SDL_PIXELFORMAT_ARGB8888) {
+        out.pixels = std::move(canvas);
+        return out;
+    }
+    out.pixels = copyAsArgb(*canvas, out.held);
+    if (!out.pixels) out.held = {};
+    return out;
+}
+
+PictureCache::PictureCache(SDL_Renderer* renderer, std::filesystem::path assetsDir, Holding holding)
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)), holding_(holding) {
     IMG_Init(IMG_INIT_PNG);  // once here, not lazily from several loading threads
 }
 
 PictureCache::~PictureCache() { clear(); }
 
 void PictureCache::clear() {
-    for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : entries_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
     entries_.clear();
 }
 
@@ -158,25 +217,45 @@ void PictureCache::setPixelScale(float scale) {
     scale_ = scale;
 }
 
+std::size_t PictureCache::heldBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, entry] : entries_)
+        if (entry.shows()) bytes += static_cast<std::size_t>(entry.held.w) * static_cast<std::size_t>(entry.held.h) * 4;
+    return bytes;
+}
+
 void PictureCache::warnOnce(const std::string& key, const std::string& why) {
     if (failed_.insert(key).second) log::warn("picture \"{}\" not drawn: {}", key, why);
 }
 
-const PictureCache::Entry* PictureCache::store(const std::string& key, SurfacePtr surface, Vec2 size) {
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface.get());
-    if (!texture) {
-        warnOnce(key, std::string("no texture: ") + SDL_GetError());
+const PictureCache::Entry* PictureCache::store(const std::string& key, SurfacePtr canvas, Vec2 size) {
+    TrimmedPicture trimmed = trimPicture(std::move(canvas));
+    if (trimmed.canvasW <= 0 || trimmed.canvasH <= 0) {
+        warnOnce(key, "no pixels");
         return nullptr;
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    Entry entry{texture, size, {static_cast<float>(surface->w), static_cast<float>(surface->h)}, nullptr, {},
-                nextSerial_++};
-    if (keepPixels_) {
-        entry.visible = visibleBounds(*surface);
-        entry.pixels = std::move(surface);
+    Entry entry;
+    entry.size = size;
+    entry.canvasW = trimmed.canvasW;
+    entry.canvasH = trimmed.canvasH;
+    entry.held = trimmed.held;
+    entry.serial = nextSerial_++;
+    if (trimmed.pixels && holding_ == Holding::textures) {
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, trimmed.pixels.get());
+        if (!entry.texture) {
+            warnOnce(key, std::string("no texture: ") + SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+    } else if (trimmed.pixels) {
+        entry.visible = visibleBounds(*trimmed.pixels);
+        entry.pixels = std::move(trimmed.pixels);
     }
-    return &entries_.insert_or_assign(key, std::move(entry)).first->second;
+    auto [it, fresh] = entries_.try_emplace(key);
+    if (!fresh && it->second.texture) SDL_DestroyTexture(it->second.texture);
+    it->second = std::move(entry);
+    return &it->second;
 }
 
 const PictureCache::Entry* PictureCache::get(const Picture& picture) {
@@ -188,12 +267,12 @@ const PictureCache::Entry* PictureCache::get(const Picture& picture) {
     if (failed_.count(key)) return nullptr;
     std::string why;
     Vec2 size;
-    SurfacePtr surface = rasterisePicture(assetsDir_, picture, scale_, &size, &why);
-    if (!surface) {
+    SurfacePtr canvas = rasteriseCanvas(assetsDir_, picture, scale_, &size, &why);
+    if (!canvas) {
         warnOnce(key, why);
         return nullptr;
     }
-    return store(key, std::move(surface), size);
+    return store(key, std::move(canvas), size);
 }
 
 const PictureCache::Entry* PictureCache::getMask(const Picture& picture, float cutoff) {
@@ -225,9 +304,10 @@ void PictureCache::preload(const std::vector<Picture>& pictures) {
     struct Job {
         Picture picture;
         std::string key;
-        SurfacePtr surface;
+        SurfacePtr canvas;
         Vec2 size;
         std::string why;
+        bool done = false;
     };
     std::vector<Job> jobs;
     std::set<std::string> seen;
@@ -237,20 +317,38 @@ void PictureCache::preload(const std::vector<Picture>& pictures) {
         if (entries_.count(key) || failed_.count(key) || !seen.insert(key).second) continue;
         jobs.push_back({p, key, nullptr, {}, {}});
     }
-    unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    if (jobs.empty()) return;
+    // Workers rasterise; this thread stores each picture as soon as it is done (textures are
+    // made on the renderer's thread), so only a few whole canvases exist at any time.
+    std::mutex mutex;
+    std::condition_variable ready;
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i; (i = next++) < jobs.size();)
-            jobs[i].surface = rasterisePicture(assetsDir_, jobs[i].picture, scale_, &jobs[i].size, &jobs[i].why);
+        for (std::size_t i; (i = next++) < jobs.size();) {
+            Job& job = jobs[i];
+            job.canvas = rasteriseCanvas(assetsDir_, job.picture, scale_, &job.size, &job.why);
+            std::lock_guard lock(mutex);
+            job.done = true;
+            ready.notify_one();
+        }
     };
+    unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::vector<std::thread> threads;
-    for (unsigned i = 1; i < workers && i < jobs.size(); ++i) threads.emplace_back(work);
-    work();
-    for (auto& t : threads) t.join();
+    try {
+        for (unsigned i = 0; i < workers && i < jobs.size(); ++i) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads: those started (or this one, below) do the rest.
+    }
+    if (threads.empty()) work();
     for (Job& job : jobs) {
-        if (job.surface) store(job.key, std::move(job.surface), job.size);
+        {
+            std::unique_lock lock(mutex);
+            ready.wait(lock, [&] { return job.done; });
+        }
+        if (job.canvas) store(job.key, std::move(job.canvas), job.size);
         else warnOnce(job.key, job.why);
     }
+    for (auto& t : threads) t.join();
 }
 
 }  // namespace vel

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace vel {
 
@@ -35,49 +36,73 @@ std::string recolorSvg(std::string svgText, Color color);
 SurfacePtr rasterisePicture(const std::filesystem::path& assetsDir, const Picture& picture, float pixelScale,
                             Vec2* naturalSize, std::string* error);
 
+// The part of a rasterised picture worth holding: its visible content with one clear texel
+// round it (so filtering at its edge reads what the whole canvas would), as ARGB8888.
+struct TrimmedPicture {
+    SurfacePtr pixels;  // null when nothing of the picture is visible
+    SDL_Rect held{};    // where `pixels` lie in the whole canvas
+    int canvasW = 0, canvasH = 0;
+};
+// Trims a rasterised picture (any 32-bit format with alpha in the top byte) to its content.
+TrimmedPicture trimPicture(SurfacePtr canvas);
+
+// Rasterised pictures, each held once: as a texture for a renderer that draws them, or as
+// pixels for one that blends them itself. Only the visible part of each picture is held.
 class PictureCache {
 public:
+    enum class Holding { textures, pixels };
+
     struct Entry {
-        SDL_Texture* texture = nullptr;
-        Vec2 size;        // design pixels
-        Vec2 pixelSize;   // texture pixels
-        SurfacePtr pixels;  // the texture's pixels (ARGB8888), when the cache keeps them
-        SDL_Rect visible{};  // texels of `pixels` that are not fully clear
+        Vec2 size;                 // design pixels of the whole picture
+        int canvasW = 0, canvasH = 0;  // its pixels at the cache's scale
+        SDL_Rect held{};           // the part held, in canvas pixels; empty when nothing shows
+        SDL_Texture* texture = nullptr;  // the held part, when holding textures
+        SurfacePtr pixels;         // the held part (ARGB8888), when holding pixels
+        SDL_Rect visible{};        // texels of `pixels` that are not fully clear
         std::uint64_t serial = 0;  // never given to another entry, even after a clear
+
+        bool shows() const { return held.w > 0 && held.h > 0 && (texture || pixels); }
+        // Texture coordinates (fractions of the canvas) of the held part's edges.
+        float u0() const { return static_cast<float>(held.x) / static_cast<float>(canvasW); }
+        float u1() const { return static_cast<float>(held.x + held.w) / static_cast<float>(canvasW); }
+        float v0() const { return static_cast<float>(held.y) / static_cast<float>(canvasH); }
+        float v1() const { return static_cast<float>(held.y + held.h) / static_cast<float>(canvasH); }
     };
 
-    PictureCache(SDL_Renderer* renderer, std::filesystem::path assetsDir);
+    PictureCache(SDL_Renderer* renderer, std::filesystem::path assetsDir, Holding holding = Holding::textures);
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
 
-    // Drops every texture when the scale changes noticeably, so SVGs re-rasterise sharply.
+    // Drops every picture when the scale changes noticeably, so SVGs re-rasterise sharply.
     void setPixelScale(float scale);
     float pixelScale() const { return scale_; }
+    Holding holding() const { return holding_; }
 
-    // The picture's texture; null for an empty, missing or broken picture.
+    // The picture; null for an empty, missing or broken one. An entry that does not show
+    // (wholly clear) is still returned: it is not rasterised again.
     const Entry* get(const Picture& picture);
     // The picture as a mask: white, alpha 255 where its alpha exceeds `cutoff`, else 0.
     const Entry* getMask(const Picture& picture, float cutoff);
 
-    // Rasterises every picture in `pictures` now, several at a time.
+    // Rasterises every picture in `pictures` now, several at a time; each is stored (and its
+    // canvas freed) as soon as it is ready, so the peak is not the sum of all canvases.
     void preload(const std::vector<Picture>& pictures);
-
-    // Keeps every picture's pixels next to its texture (renderers that draw them themselves).
-    void setKeepPixels(bool keep) { keepPixels_ = keep; }
 
     void clear();
     std::size_t textureCount() const { return entries_.size(); }
+    // Bytes of pixels held (textures or pixel copies).
+    std::size_t heldBytes() const;
     const std::filesystem::path& assetsDir() const { return assetsDir_; }
 
 private:
-    const Entry* store(const std::string& key, SurfacePtr surface, Vec2 size);
+    const Entry* store(const std::string& key, SurfacePtr canvas, Vec2 size);
     void warnOnce(const std::string& key, const std::string& why);
 
     SDL_Renderer* renderer_;
     std::filesystem::path assetsDir_;
+    Holding holding_;
     float scale_ = 1.0f;
-    bool keepPixels_ = false;
     std::uint64_t nextSerial_ = 1;
     std::unordered_map<std::string, Entry> entries_;
     std::set<std::string> failed_;  // keys that failed (warned once each)

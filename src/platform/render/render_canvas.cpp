@@ -89,14 +89,7 @@ void RenderCanvas::drawPicture(std::string_view picture, const ScreenRect& rect,
     float s = std::min(rect.w / entry->size.x, rect.h / entry->size.y);
     ScreenRect fitted{rect.x + (rect.w - entry->size.x * s) / 2, rect.y + (rect.h - entry->size.y * s) / 2,
                       entry->size.x * s, entry->size.y * s};
-    SDL_FRect dst = toOutput(fitted);
-    Color c = tint.clamped();
-    SDL_SetTextureColorMod(entry->texture, static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255),
-                           static_cast<Uint8>(c.b * 255));
-    SDL_SetTextureAlphaMod(entry->texture, static_cast<Uint8>(c.a * 255));
-    SDL_RenderCopyF(renderer_.sdlRenderer(), entry->texture, nullptr, &dst);
-    SDL_SetTextureColorMod(entry->texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(entry->texture, 255);
+    renderer_.drawPicture(*entry, toOutput(fitted), tint);
 }
 
 }  // namespace vel

@@ -15,26 +15,40 @@
 
 namespace vel {
 
+namespace {
+
+Vec2 lerp(Vec2 a, Vec2 b, float t) { return a * (1 - t) + b * t; }
+
+}  // namespace
+
 struct RenderSystem::Quad {
     SDL_Texture* texture = nullptr;
-    const SDL_Surface* pixels = nullptr;  // the texture's pixels, when the cache keeps them
+    const SDL_Surface* pixels = nullptr;  // the picture's pixels, when the cache holds pixels
     SDL_Rect visible{};
     std::uint64_t serial = 0;
     SDL_Vertex v[4];
 
-    // The picture drawn, and the corners (top left first, in output pixels) with their texture
-    // coordinates, all in one colour.
-    void set(const PictureCache::Entry& entry, const Vec2 (&at)[4], const float (&us)[4], const float (&vs)[4],
-             SDL_Color color) {
+    // The held part of `entry` within the canvas range [ua, ub] x [va, vb] (fractions of the
+    // whole canvas), its corners placed by `at(u, v)`: where canvas point (u, v) lands, in output
+    // pixels. Corners run from the canvas's top left. False when nothing of that range shows.
+    template <typename At>
+    bool place(const PictureCache::Entry& entry, At at, float ua, float ub, float va, float vb, SDL_Color color) {
+        if (!entry.shows()) return false;
+        float e0 = entry.u0(), e1 = entry.u1(), f0 = entry.v0(), f1 = entry.v1();
+        float a0 = std::max(ua, e0), a1 = std::min(ub, e1), b0 = std::max(va, f0), b1 = std::min(vb, f1);
+        if (!(a0 < a1 && b0 < b1)) return false;
         texture = entry.texture;
         pixels = entry.pixels.get();
         visible = entry.visible;
         serial = entry.serial;
+        const float us[4] = {a0, a1, a1, a0}, vs[4] = {b0, b0, b1, b1};
         for (int i = 0; i < 4; ++i) {
-            v[i].position = {at[i].x, at[i].y};
+            Vec2 p = at(us[i], vs[i]);
+            v[i].position = {p.x, p.y};
             v[i].color = color;
-            v[i].tex_coord = {us[i], vs[i]};
+            v[i].tex_coord = {(us[i] - e0) / (e1 - e0), (vs[i] - f0) / (f1 - f0)};
         }
+        return true;
     }
 };
 
@@ -184,11 +198,11 @@ RenderSystem::RenderSystem(Engine& engine, RenderOptions options) : engine_(engi
     log::debug("renderer {} ({}), masks on the {}", info.name ? info.name : "?",
                options_.headless ? "offscreen" : "window", gpuMasks_ ? "GPU" : "CPU");
 
-    pictures_ = std::make_unique<PictureCache>(renderer_, options_.assetsDir);
     // The software renderer copies rotated or scaled pictures through scratch surfaces; offscreen
-    // we own the surface and blend them into it directly.
+    // we own the surface and blend them into it directly, from pictures held as pixels.
     direct_ = surface_ && copyQuads_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface_);
-    pictures_->setKeepPixels(direct_);
+    pictures_ = std::make_unique<PictureCache>(
+        renderer_, options_.assetsDir, direct_ ? PictureCache::Holding::pixels : PictureCache::Holding::textures);
     if (direct_) target_ = screen_ = {static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, 0, 0,
                                       surface_->w, surface_->h};
     texts_ = std::make_unique<TextCache>(renderer_);
@@ -433,14 +447,14 @@ void RenderSystem::collect(GameObject& object) {
 bool RenderSystem::quadFor(const PictureCache::Entry* entry, const Affine2& world, bool flipX, bool flipY, Color tint,
                            Quad& out) {
     if (!entry) return false;
+    // The picture is centred on its object; canvas u runs left to right unless flipped, v down.
     float hw = entry->size.x / (2 * kPixelsPerUnit), hh = entry->size.y / (2 * kPixelsPerUnit);
-    const Vec2 corners[4] = {{-hw, hh}, {hw, hh}, {hw, -hh}, {-hw, -hh}};
-    const float u0 = flipX ? 1.0f : 0.0f, v0 = flipY ? 1.0f : 0.0f;
-    const float us[4] = {u0, 1 - u0, 1 - u0, u0}, vs[4] = {v0, v0, 1 - v0, 1 - v0};
-    Vec2 at[4];
-    for (int i = 0; i < 4; ++i) at[i] = worldToOutput(world.apply(corners[i]));
-    out.set(*entry, at, us, vs, toSdl(tint));
-    return true;
+    float left = flipX ? hw : -hw, top = flipY ? -hh : hh;
+    auto at = [&](float u, float v) {
+        Vec2 local{left + (-2 * left) * u, top + (-2 * top) * v};
+        return worldToOutput(world.apply(local));
+    };
+    return out.place(*entry, at, 0, 1, 0, 1, toSdl(tint));
 }
 
 bool RenderSystem::maskQuad(const SpriteMask& mask, Quad& out) {
@@ -872,15 +886,22 @@ bool RenderSystem::rectQuad(const Picture& picture, const WorldRect& rect, Color
                             Quad& out) {
     const PictureCache::Entry* entry = pictures_->get(picture);
     if (!entry) return false;
-    // corners(): bottom left, bottom right, top right, top left; quads run from the top left.
+    // corners(): bottom left, bottom right, top right, top left. The canvas from u = 0 to uEnd
+    // fills the rectangle, scaled by `scale` about its centre.
     auto c = rect.corners();
     Vec2 centre = rect.center();
-    const Vec2 order[4] = {c[3], c[2], c[1], c[0]};
-    const float us[4] = {0, uEnd, uEnd, 0}, vs[4] = {0, 0, 1, 1};
-    Vec2 at[4];
-    for (int i = 0; i < 4; ++i) at[i] = worldToOutput(centre + (order[i] - centre) * scale);
-    out.set(*entry, at, us, vs, toSdl(tint));
-    return true;
+    auto at = [&](float u, float v) {
+        float s = u / uEnd;
+        Vec2 p = lerp(lerp(c[3], c[2], s), lerp(c[0], c[1], s), v);
+        return worldToOutput(centre + (p - centre) * scale);
+    };
+    return out.place(*entry, at, 0, uEnd, 0, 1, toSdl(tint));
+}
+
+void RenderSystem::drawPicture(const PictureCache::Entry& entry, const SDL_FRect& canvas, Color tint) {
+    auto at = [&](float u, float v) { return Vec2{canvas.x + canvas.w * u, canvas.y + canvas.h * v}; };
+    Quad quad;
+    if (quad.place(entry, at, 0, 1, 0, 1, toSdl(tint))) submit(quad);
 }
 
 void RenderSystem::drawRect(const Picture& picture, const WorldRect& rect, Color tint, float scale, float uEnd) {

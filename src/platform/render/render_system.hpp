@@ -119,6 +119,8 @@ public:
 
     // A quad (texture may be null) cut to the clip rectangle in force, in output pixels.
     void drawQuad(SDL_Texture* texture, const SDL_Vertex vertices[4]);
+    // A cached picture whose whole canvas covers `canvas` (output pixels), tinted.
+    void drawPicture(const PictureCache::Entry& entry, const SDL_FRect& canvas, Color tint);
 
     // Windowed, a scene's pictures are rasterised as it loads, several at a time, instead of at
     // their first draw; so are they again once a resize has settled.
