@@ -11,6 +11,7 @@
 #include "platform/storage/gallery.hpp"
 #include "platform/storage/preferences.hpp"
 #include "platform/storage/settings.hpp"
+#include "platform/system/interrupt.hpp"
 #include "platform/system/log.hpp"
 #include "platform/system/paths.hpp"
 #include "platform/tween/tweens.hpp"
@@ -61,7 +62,10 @@ std::filesystem::path assetsDirectory(const ProgramOptions& options) {
 
 // SDL's subsystems for the program's lifetime.
 struct SdlSession {
-    SdlSession() { SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER); }
+    SdlSession() {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the program's own (interrupt.hpp)
+        SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    }
     ~SdlSession() {
         if (TTF_WasInit()) TTF_Quit();
         SDL_Quit();
@@ -120,6 +124,7 @@ int run(const ProgramOptions& given) {
     if (!options.logFile.empty()) log::addFile(options.logFile);
 
     SdlSession sdl;
+    installInterruptHandlers();
     if (!options.headless && !displayAvailable()) {
         std::cerr << "velvetina: no display found; running the self-playing demo headless\n";
         options.headless = true;
@@ -136,22 +141,18 @@ int run(const ProgramOptions& given) {
     }
 
     // The player's settings over the ones the game ships.
-    Settings settings;
-    try {
-        settings = Settings::load(options.settings.empty() ? appConfigDir(env) / "settings.json"
-                                                           : std::filesystem::path(options.settings));
-        settings.setDefaults(Settings::load(assets / "settings.json"));
-    } catch (const SettingsError& e) {
-        std::cerr << "velvetina: " << e.what() << '\n';
-        return 2;
-    }
+    // A damaged file costs its values, not the game: built-in values and a warning.
+    Settings settings = Settings::loadOrWarn(
+        options.settings.empty() ? appConfigDir(env) / "settings.json" : std::filesystem::path(options.settings),
+        "the game's own values are used instead");
+    settings.setDefaults(Settings::loadOrWarn(assets / "settings.json", "built-in values are used instead"));
     std::string firstScene = options.scene;
     if (firstScene.empty()) {
         try {
             firstScene = settings.getString("firstScene", "MainScene");
         } catch (const SettingsError& e) {
-            std::cerr << "velvetina: " << e.what() << '\n';
-            return 2;
+            log::warn("{}; starting at MainScene", e.what());
+            firstScene = "MainScene";
         }
     }
 
@@ -209,7 +210,7 @@ int run(const ProgramOptions& given) {
         engine.loadSceneNow(firstScene);
     } catch (const std::exception& e) {
         std::cerr << "velvetina: " << e.what() << '\n';
-        return 2;
+        return interruptRequested() ? 1 : 2;
     }
 
     AutoplayReport report(std::cout);
@@ -241,14 +242,10 @@ int run(const ProgramOptions& given) {
                 if (renderer->handleEvent(event)) continue;
                 translateSdlEvent(event, input);
             }
-            if (engine.quitRequested()) break;
-        } else {
-            // Headless there is no window, but Ctrl-C and SIGTERM still end the run cleanly.
-            SDL_PumpEvents();
-            SDL_Event quit;
-            if (SDL_PeepEvents(&quit, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) engine.requestQuit();
-            if (engine.quitRequested()) break;
         }
+        // Ctrl-C and SIGTERM end the run cleanly, with or without a window.
+        if (interruptRequested()) engine.requestQuit();
+        if (engine.quitRequested()) break;
         if (player) player->beforeFrame(engine);
         if (pixelsOnLast && frames + 1 == limit) engine.requestPixels();
         double delta = kHeadlessDelta;

@@ -75,7 +75,7 @@ TEST_F(Program, HelpAndVersion) {
     EXPECT_EQ(bad.lines().size(), 1u) << bad.output;
 }
 
-TEST_F(Program, BrokenSceneOrSettingsEndWithOneLineNamingTheProblem) {
+TEST_F(Program, BrokenSceneEndsWithOneLineNamingTheProblem) {
     write("assets/scenes/Broken.json",
           R"({"objects": [{"name": "shelf", "children": [{"name": "towel",
                "components": [{"type": "SpriteRenderer", "maskMode": "sideways"}]}]}]})");
@@ -85,15 +85,29 @@ TEST_F(Program, BrokenSceneOrSettingsEndWithOneLineNamingTheProblem) {
     for (const char* part : {"Broken.json", "shelf/towel", "sideways"})
         EXPECT_NE(scene.output.find(part), std::string::npos) << part << " in " << scene.output;
 
-    write("settings.json", "{ \"firstScene\": ");
-    Outcome settings = runProgram(common() + " --headless --frames 2", env());
-    EXPECT_NE(settings.status, 0);
-    ASSERT_EQ(settings.lines().size(), 1u) << settings.output;
-    EXPECT_NE(settings.output.find("settings.json"), std::string::npos) << settings.output;
-
     Outcome missing = runProgram(common() + " --headless --frames 2 --scene Nowhere", env());
     EXPECT_NE(missing.status, 0);
     EXPECT_EQ(missing.lines().size(), 1u) << missing.output;
+}
+
+// A damaged settings file, the player's or the game's own, costs its values: one warning naming
+// it, and the game runs on built-in values.
+TEST_F(Program, DamagedSettingsFilesMeanBuiltInValuesAndAWarning) {
+    const std::string deep = std::string(100000, '[');
+    for (const auto& [file, text] : {std::pair<std::string, std::string>{"settings.json", "{ \"firstScene\": "},
+                                     {"settings.json", "{\"a\": " + deep},
+                                     {"settings.json", std::string("{\"firstScene\": \"Square\"}\0tail", 28)},
+                                     {"assets/settings.json", "{ /* open comment"}}) {
+        fs::remove(dir / "settings.json");
+        fs::remove(dir / "assets/settings.json");
+        std::ofstream(dir / file, std::ios::binary) << text;
+        Outcome run = runProgram(common() + " --headless --frames 2 --scene Square", env());
+        EXPECT_EQ(run.status, 0) << run.output;
+        ASSERT_EQ(run.lines().size(), 1u) << run.output;
+        EXPECT_NE(run.output.find("[warning] settings file " + (dir / file).string() + ": "), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("values are used instead"), std::string::npos) << run.output;
+    }
 }
 
 // The game's own assets with a broken first level: the menu walk ends where the level would load,

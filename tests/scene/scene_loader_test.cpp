@@ -2,6 +2,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/system/interrupt.hpp"
 #include "support/scratch.hpp"
 
 #include <gtest/gtest.h>
@@ -440,6 +441,57 @@ TEST_F(SceneLoaderTest, RejectsBrokenFilesWithOneLine) {
     for (const auto& c : cases) EXPECT_EQ(errorOf(c.text), c.message) << c.text;
 }
 
+// Hostile scenes stop at their limits with one line, before the stack or memory runs out.
+TEST_F(SceneLoaderTest, HostileScenesStopAtTheirLimits) {
+    auto childrenChain = [](int depth) {
+        std::string text = R"({"objects": [)";
+        for (int i = 0; i < depth; ++i) text += R"({"name": "o", "children": [)";
+        for (int i = 0; i < depth; ++i) text += "]}";
+        return text + "]}";
+    };
+    // A chain of prefabs, each holding the next: deep across files.
+    for (int i = 0; i < 100; ++i)
+        prefab("chain" + std::to_string(i),
+               R"({"name": "c", "children": [{"prefab": "chain)" + std::to_string(i + 1) + R"("}]})");
+    prefab("chain100", R"({"name": "end"})");
+    // Ten of the next in each: 10^6 objects from six small files.
+    for (int i = 0; i < 6; ++i) {
+        std::string ten = R"({"prefab": "fan)" + std::to_string(i + 1) + R"("})";
+        std::string list = ten;
+        for (int k = 1; k < 10; ++k) list += ", " + ten;
+        prefab("fan" + std::to_string(i), R"({"name": "f", "children": [)" + list + "]}");
+    }
+    prefab("fan6", R"({"name": "leaf"})");
+
+    struct Case {
+        std::string text;
+        std::string part;
+    } cases[] = {
+        {childrenChain(70), "objects nested deeper than 64 levels"},
+        {childrenChain(5000), "t.json: (file): malformed JSON at line 1, column "},
+        {R"({"objects": [{"prefab": "chain0"}]})", "objects nested deeper than 64 levels"},
+        {R"({"objects": [{"prefab": "fan0"}]})", "the scene builds more than 20000 objects"},
+        {std::string("{\"objects\": []}\0{", 17), "t.json: (file): malformed JSON at line 1, column 16: a NUL byte"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = errorOf(c.text);
+        EXPECT_NE(message.find(c.part), std::string::npos) << message;
+        EXPECT_LT(message.size(), 2000u);
+    }
+    EXPECT_NO_THROW(load(childrenChain(64)));
+}
+
+TEST_F(SceneLoaderTest, ALoadStopsWhenTheProgramIsAskedToQuit) {
+    std::string many = R"({"objects": [{"name": "first"})";
+    for (int i = 0; i < 1000; ++i) many += R"(, {"name": "o"})";
+    many += "]}";
+    vel::requestInterrupt();
+    const std::string message = errorOf(many);
+    vel::clearInterrupt();
+    EXPECT_EQ(message, "t.json: o: loading stopped: asked to quit");
+    EXPECT_NO_THROW(load(many));
+}
+
 TEST_F(SceneLoaderTest, MissingOrBadlyNamedSceneFile) {
     auto messageOf = [&](std::string_view name) -> std::string {
         try {
@@ -450,7 +502,7 @@ TEST_F(SceneLoaderTest, MissingOrBadlyNamedSceneFile) {
         return "(loaded)";
     };
     EXPECT_EQ(messageOf("nowhere"),
-              (assets / "scenes" / "nowhere.json").generic_string() + ": (file): cannot read the scene file");
+              (assets / "scenes" / "nowhere.json").generic_string() + ": (file): cannot read the scene file: not found");
     EXPECT_EQ(messageOf("../etc/passwd"),
               "../etc/passwd: (file): not a scene name (letters, digits, '_', '-', '/')");
 }

@@ -13,6 +13,8 @@
 namespace vel {
 namespace {
 
+namespace fs = std::filesystem;
+
 TEST(Preferences, ValuesSurviveReopenAndMissingKeysReadZero) {
     test::TempDir dir;
     const auto file = dir / "sub" / "prefs.json";  // the folder is created on the first write
@@ -54,6 +56,49 @@ TEST(Preferences, DamagedFileReadsEmptyIsLoggedAndKeptAside) {
         prefs.setInt("a", 5);
         EXPECT_EQ(Preferences(file).getInt("a"), 5) << content;
     }
+}
+
+TEST(Preferences, EachDamagedFileIsKeptBesideTheEarlierOnes) {
+    test::TempDir dir;
+    const auto file = dir / "prefs.json";
+    const std::string damaged[] = {"first{", std::string("{\"a\": 1}\0{\"b\": 2}", 17), "{\"a\": [[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]}"};
+    for (const auto& content : damaged) {
+        test::writeText(file, content);
+        Preferences prefs(file);
+        EXPECT_FALSE(prefs.hasKey("a"));  // a NUL or deep nesting is damage like any other
+    }
+    EXPECT_EQ(test::readText(dir / "prefs.json.damaged"), damaged[0]);
+    EXPECT_EQ(test::readText(dir / "prefs.json.damaged-2"), damaged[1]);
+    EXPECT_EQ(test::readText(dir / "prefs.json.damaged-3"), damaged[2]);
+    EXPECT_FALSE(fs::exists(file));
+}
+
+// A file that is there but cannot be read may hold the player's choices: the game plays with
+// defaults, says so once, and never writes over it.
+TEST(Preferences, AnUnreadableFileIsLeftAlone) {
+    test::TempDir dir;
+    const auto file = dir / "prefs.json";
+    test::writeText(file, R"({"girlSelected": 4})");
+    fs::permissions(file, fs::perms::none);
+    fs::permissions(dir.path(), fs::perms::all);
+    const int status = test::runInChild([&] {
+        if (::getuid() == 0 && ::setuid(65534) != 0) return 10;  // root reads anything
+        test::LogCapture log;
+        Preferences prefs(file);
+        if (prefs.getInt("girlSelected", -1) != -1) return 11;
+        prefs.setInt("girlSelected", 1);
+        prefs.setInt("levelSelected", 2);
+        if (prefs.getInt("girlSelected") != 1) return 12;
+        const std::string text = log.text();
+        if (text.find("[warning] preferences file " + file.string() + " cannot be used") == std::string::npos)
+            return 13;
+        if (text.find("[warning]") != text.rfind("[warning]")) return 14;  // once
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(test::readText(file), R"({"girlSelected": 4})");
+    EXPECT_EQ(test::listDir(dir.path()), std::vector<std::string>{"prefs.json"});
 }
 
 TEST(Preferences, EntriesThatAreNotIntegersAreDroppedOneByOne) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 namespace vel {
 
@@ -26,8 +27,8 @@ Engine::~Engine() {
     // Objects go first (their behaviours' callbacks may still reach systems), then systems.
     loading_ = true;  // a load asked for by a last callback never happens
     sequences_.clear();
-    while (!roots_.empty()) destroyNow(takeRoot(*roots_.back()));
-    while (!kept_.empty()) destroyNow(takeRoot(*kept_.back()));
+    while (!roots_.empty()) destroyNow(std::exchange(roots_, {}));
+    while (!kept_.empty()) destroyNow(std::exchange(kept_, {}));
     retired_.clear();
     sequences_.clear();  // started by the last callbacks
     systems_.clear();
@@ -79,7 +80,9 @@ void Engine::unloadScene() {
     // Kept objects' sequences survive; everything else ends with the scene.
     for (auto& slot : sequences_)
         if (!slot->stopped && !slot->owner->gameObject().root().keptAcrossLoads()) slot->stopped = true;
-    while (!roots_.empty()) destroyNow(takeRoot(*roots_.back()));
+    // All roots in one pass: the engine's lists are walked once for the whole scene, not once per
+    // root. Callbacks may add roots meanwhile; those go in the next pass.
+    while (!roots_.empty()) destroyNow(std::exchange(roots_, {}));
     std::erase_if(destroyQueue_, [](GameObject* o) { return !o->root().keptAcrossLoads(); });
     std::erase_if(sequences_, [](const auto& slot) { return slot->stopped; });
 }
@@ -193,6 +196,12 @@ void Engine::flushDestroyed() {
 
 void Engine::destroyNow(std::unique_ptr<GameObject> object) {
     if (!object) return;
+    std::vector<std::unique_ptr<GameObject>> one;
+    one.push_back(std::move(object));
+    destroyNow(std::move(one));
+}
+
+void Engine::destroyNow(std::vector<std::unique_ptr<GameObject>> objects) {
     // Callbacks below may add children, components or sequences to this subtree: passes repeat
     // until one finds nothing new, so that nothing of it stays known to the engine or a system.
     std::unordered_set<const Component*> done;
@@ -201,7 +210,10 @@ void Engine::destroyNow(std::unique_ptr<GameObject> object) {
     for (bool fresh = true; fresh;) {
         fresh = false;
         subtree.clear();
-        std::vector<GameObject*> stack{object.get()};
+        // The last object's subtree first, as when they go one by one from the back.
+        std::vector<GameObject*> stack;
+        for (const auto& o : objects)
+            if (o) stack.push_back(o.get());
         while (!stack.empty()) {
             GameObject* o = stack.back();
             stack.pop_back();
@@ -238,7 +250,7 @@ void Engine::destroyNow(std::unique_ptr<GameObject> object) {
         if (done.contains(slot->owner)) slot->stopped = true;
     for (Behaviour*& b : behaviours_)
         if (b && done.contains(b)) b = nullptr;
-    object.reset();
+    while (!objects.empty()) objects.pop_back();
 }
 
 void Engine::registerBehaviour(Behaviour& behaviour) { behaviours_.push_back(&behaviour); }

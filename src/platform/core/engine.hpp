@@ -188,6 +188,7 @@ private:
     void finishIfDone(SequenceSlot& slot);
     void flushDestroyed();
     void destroyNow(std::unique_ptr<GameObject> object);
+    void destroyNow(std::vector<std::unique_ptr<GameObject>> objects);
     void performSceneLoad();
     void unloadScene();
     std::unique_ptr<GameObject> takeRoot(GameObject& root);

@@ -237,7 +237,12 @@ const GameObject& GameObject::root() const {
 }
 
 std::string GameObject::path() const {
-    return parent_ ? parent_->path() + "/" + name_ : name_;
+    // Root first, without recursion: the chain may be long.
+    std::vector<const GameObject*> chain;
+    for (const GameObject* o = this; o; o = o->parent_) chain.push_back(o);
+    std::string out = chain.back()->name_;
+    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) (out += '/') += (*it)->name_;
+    return out;
 }
 
 std::unique_ptr<GameObject> GameObject::detachChild(GameObject& child) {

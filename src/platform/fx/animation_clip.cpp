@@ -1,6 +1,7 @@
 #include "platform/fx/animation_clip.hpp"
 
 #include "platform/system/file_text.hpp"
+#include "platform/system/json_text.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -147,12 +148,15 @@ AnimationClip parseClip(const json& document, std::string name) {
 }
 
 AnimationClip loadClipFile(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) throw ClipError(file.string() + ": not found");
-    std::optional<std::string> text = readFileText(file);
-    if (!text) throw ClipError(file.string() + ": cannot be read");
-    json document = json::parse(*text, nullptr, false, true);
-    if (document.is_discarded()) throw ClipError(file.string() + ": not valid JSON");
+    std::string why;
+    std::optional<std::string> text = readFileText(file, &why, kMaxClipFileBytes);
+    if (!text) throw ClipError(file.string() + ": " + why);
+    json document;
+    try {
+        document = parseJsonText(*text, JsonLimits{kMaxClipDepth, true});
+    } catch (const JsonTextError& problem) {
+        throw ClipError(file.string() + ": not valid JSON " + problem.what());
+    }
     try {
         return parseClip(document, file.stem().string());
     } catch (const ClipError& problem) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -54,6 +55,10 @@ struct AnimationClip {
 
 // Parses a clip document; throws ClipError naming the problem (without the file name).
 AnimationClip parseClip(const nlohmann::json& document, std::string name);
+// Limits on a clip file: its size, and how deep its values nest.
+inline constexpr std::uintmax_t kMaxClipFileBytes = std::uintmax_t{4} << 20;
+inline constexpr int kMaxClipDepth = 16;
+
 // Reads and parses a clip file; the clip is named after the file's stem. Throws ClipError
 // "<file>: <problem>".
 AnimationClip loadClipFile(const std::filesystem::path& file);

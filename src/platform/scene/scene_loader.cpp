@@ -3,6 +3,8 @@
 #include "platform/core/component.hpp"
 #include "platform/scene/bind_context.hpp"
 #include "platform/system/file_text.hpp"
+#include "platform/system/interrupt.hpp"
+#include "platform/system/json_text.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -39,25 +41,9 @@ std::string oneLine(std::string text) {
 // Parses a scene or prefab file; malformed text names its line and column.
 json parseDocument(std::string_view text, const std::string& file, std::string_view where) {
     try {
-        return json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const json::parse_error& error) {
-        std::string message = error.what();
-        auto at = message.find("at line ");
-        if (at == std::string::npos) {
-            // Defensive: a message without a position still gets one.
-            std::size_t line = 1, column = 1;
-            for (std::size_t i = 0; i + 1 < error.byte && i < text.size(); ++i) {
-                if (text[i] == '\n')
-                    ++line, column = 1;
-                else
-                    ++column;
-            }
-            message =
-                "at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
-        } else {
-            message = message.substr(at);
-        }
-        fail(file, where, "malformed JSON " + message);
+        return parseJsonText(text, JsonLimits{SceneLoader::kMaxJsonDepth, true});
+    } catch (const JsonTextError& error) {
+        fail(file, where, std::string("malformed JSON ") + error.what());
     }
 }
 
@@ -246,6 +232,15 @@ private:
                             const std::string* name) {
         const std::string& file = *source.file;
         if (!node.is_object()) fail(file, where, "expected an object, got " + describeValue(node));
+        // Objects inside objects (prefab instances included) stay few levels deep, so neither this
+        // builder nor anything that walks the tree later can run out of stack.
+        struct Level {
+            int& depth;
+            ~Level() { --depth; }
+        } level{++depth_};
+        if (depth_ > SceneLoader::kMaxObjectDepth)
+            fail(file, parent ? parent->path() : where,
+                 "objects nested deeper than " + std::to_string(SceneLoader::kMaxObjectDepth) + " levels");
         if (node.contains("prefab")) return buildInstance(node, parent, source, where, name);
         if (!name) {
             if (!node.contains("name")) fail(file, where, "object without \"name\"");
@@ -255,6 +250,11 @@ private:
             name = &written.get_ref<const std::string&>();
         }
         GameObject& object = makeObject(*name, parent);
+        if (++built_ > SceneLoader::kMaxObjects)
+            fail(file, object.path(),
+                 "the scene builds more than " + std::to_string(SceneLoader::kMaxObjects) + " objects");
+        // Checked now and then: a large scene stops soon after the program is asked to quit.
+        if (built_ % 256 == 0 && interruptRequested()) fail(file, object.path(), "loading stopped: asked to quit");
         checkKeys(node, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"},
                   file, object.path(), "an object");
         // Inside a prefab file the file's root object is the base of "./" references.
@@ -469,6 +469,8 @@ private:
     std::vector<std::shared_ptr<const json>> documents_;  // prefab texts the bindings point into
     std::vector<std::string> expanding_;                  // prefabs being built, outermost first
     bool isPrefabRoot_ = false;
+    int depth_ = 0;            // objects being built, outermost first
+    std::size_t built_ = 0;    // objects made so far
 };
 
 }  // namespace
@@ -506,8 +508,9 @@ std::vector<std::unique_ptr<GameObject>> SceneLoader::build(Engine& engine, std:
     if (!validName(sceneName))
         fail(std::string(sceneName), kFileLevel, "not a scene name (letters, digits, '_', '-', '/')");
     std::string file = scenePath(sceneName).generic_string();
-    auto text = readFileText(scenePath(sceneName));
-    if (!text) fail(file, kFileLevel, "cannot read the scene file");
+    std::string why;
+    auto text = readFileText(scenePath(sceneName), &why, kMaxFileBytes);
+    if (!text) fail(file, kFileLevel, "cannot read the scene file: " + why);
     return buildFromText(engine, *text, file);
 }
 
@@ -527,8 +530,9 @@ std::shared_ptr<const json> SceneLoader::prefab(std::string_view prefabName, con
     auto cached = prefabs_.find(prefabName);
     if (cached != prefabs_.end() && cached->second.modified == modified) return cached->second.document;
     std::string file = path.generic_string();
-    auto text = readFileText(path);
-    if (!text) fail(file, where, "cannot read the prefab file");
+    std::string why;
+    auto text = readFileText(path, &why, kMaxFileBytes);
+    if (!text) fail(file, where, "cannot read the prefab file: " + why);
     auto document = std::make_shared<const json>(parseDocument(*text, file, where));
     prefabs_[std::string(prefabName)] = {modified, document};
     return document;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -24,6 +25,13 @@ public:
 
 class SceneLoader : public SceneSource {
 public:
+    // Limits against damaged or hostile files: bytes of one scene or prefab file, nesting of its
+    // JSON values, objects inside objects (across prefabs) and objects one scene builds.
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
+    static constexpr int kMaxJsonDepth = 200;
+    static constexpr int kMaxObjectDepth = 64;
+    static constexpr std::size_t kMaxObjects = 20000;
+
     explicit SceneLoader(std::filesystem::path assetsDirectory = "assets");
     ~SceneLoader() override;
 

@@ -1,7 +1,7 @@
 #include "platform/storage/gallery.hpp"
 
 #include "platform/storage/atomic_file.hpp"
-#include "platform/storage/printable.hpp"
+#include "platform/system/printable.hpp"
 #include "platform/system/log.hpp"
 
 #include <fcntl.h>

@@ -1,14 +1,14 @@
 #include "platform/storage/preferences.hpp"
 
 #include "platform/storage/atomic_file.hpp"
+#include "platform/system/file_text.hpp"
+#include "platform/system/json_text.hpp"
 #include "platform/system/log.hpp"
+#include "platform/system/printable.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
-#include <fstream>
 #include <limits>
-#include <iterator>
 
 namespace vel {
 namespace {
@@ -51,30 +51,33 @@ void Preferences::load() {
     std::error_code code;
     const auto status = std::filesystem::status(file_, code);
     if (code || !std::filesystem::exists(status)) {
-        if (code && code != std::errc::no_such_file_or_directory)
-            log::warn("preferences file {} cannot be read ({}); starting with no preferences", file_.string(),
-                      code.message());
+        if (code && code != std::errc::no_such_file_or_directory && code != std::errc::not_a_directory)
+            leaveAlone("it cannot be reached: " + code.message());
         else
             log::debug("no preferences file at {} yet", file_.string());
         return;
     }
     if (!std::filesystem::is_regular_file(status)) {
-        log::warn("preferences file {} is not a regular file; starting with no preferences", file_.string());
+        leaveAlone("it is not a regular file");
         return;
     }
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) {
-        keepAside("it cannot be opened: " + errnoText(errno));
+    const auto size = std::filesystem::file_size(file_, code);
+    if (!code && size > kMaxFileBytes) {
+        keepAside("it is larger than " + std::to_string(kMaxFileBytes) + " bytes");
         return;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        keepAside("it cannot be read: " + errnoText(errno));
+    std::string why;
+    const auto text = readFileText(file_, &why, kMaxFileBytes);
+    if (!text) {
+        // A file that is there but cannot be read may hold good choices: it is not replaced.
+        leaveAlone("it " + why);
         return;
     }
-    const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
-        keepAside("it is not valid JSON");
+    nlohmann::json json;
+    try {
+        json = parseJsonText(*text, JsonLimits{kMaxDepth, false});
+    } catch (const JsonTextError& failure) {
+        keepAside(std::string("it is not valid JSON: ") + failure.what());
         return;
     }
     if (!json.is_object()) {
@@ -82,40 +85,85 @@ void Preferences::load() {
         return;
     }
     std::string dropped;
+    int droppedCount = 0;
     for (const auto& [key, value] : json.items()) {
         if (const auto number = asInt(value)) {
             values_[key] = *number;
-        } else {
-            if (!dropped.empty()) dropped += ", ";
-            constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
-            dropped += nlohmann::json(key).dump(-1, ' ', false, kReplace) + ": " + value.dump(-1, ' ', false, kReplace);
+            continue;
         }
+        // The first few are named; a file of thousands makes one bounded line.
+        if (++droppedCount > kNamedDrops) continue;
+        if (!dropped.empty()) dropped += ", ";
+        constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+        dropped += printable(nlohmann::json(key).dump(-1, ' ', false, kReplace), 40) + ": " +
+                   printable(value.dump(-1, ' ', false, kReplace), 40);
     }
+    if (droppedCount > kNamedDrops) dropped += " and " + std::to_string(droppedCount - kNamedDrops) + " more";
     if (!dropped.empty()) {
         // The good entries are kept; the file as it was is kept aside so nothing is lost.
-        std::error_code copyCode;
-        std::filesystem::path aside = file_;
-        aside += ".damaged";
-        std::filesystem::copy_file(file_, aside, std::filesystem::copy_options::overwrite_existing, copyCode);
+        const auto aside = copyAside();
         log::warn("preferences file {}: ignoring entries that are not integers: {}{}", file_.string(), dropped,
-                  copyCode ? "" : " (the file as it was is kept as " + aside.string() + ")");
+                  aside ? " (the file as it was is kept as " + aside->string() + ")" : "");
     }
+}
+
+void Preferences::leaveAlone(std::string_view why) {
+    leftAlone_ = true;
+    log::warn("preferences file {} cannot be used ({}); playing with default preferences, and the file is "
+              "left as it is",
+              file_.string(), why);
+}
+
+std::filesystem::path Preferences::asideName(int attempt) const {
+    std::filesystem::path aside = file_;
+    aside += ".damaged";
+    if (attempt > 0) aside += "-" + std::to_string(attempt + 1);
+    return aside;
+}
+
+std::optional<std::filesystem::path> Preferences::copyAside() const {
+    // copy_file without overwrite fails on a name already taken: the next one is tried.
+    for (int attempt = 0; attempt < kAsideNames; ++attempt) {
+        std::error_code code;
+        const auto aside = asideName(attempt);
+        if (std::filesystem::copy_file(file_, aside, std::filesystem::copy_options::none, code)) return aside;
+        if (code != std::errc::file_exists) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 void Preferences::keepAside(std::string_view why) {
-    std::filesystem::path aside = file_;
-    aside += ".damaged";
+    // A new name for each damaged file: a hard link never replaces an existing one.
     std::error_code code;
-    std::filesystem::rename(file_, aside, code);
-    if (code)
-        log::warn("preferences file {} is damaged ({}); starting with no preferences (could not move it aside: {})",
-                  file_.string(), why, code.message());
-    else
-        log::warn("preferences file {} is damaged ({}); starting with no preferences, the old file is kept as {}",
-                  file_.string(), why, aside.string());
+    for (int attempt = 0; attempt < kAsideNames; ++attempt) {
+        const auto aside = asideName(attempt);
+        code.clear();
+        std::filesystem::create_hard_link(file_, aside, code);
+        if (code == std::errc::file_exists) continue;
+        if (code && !std::filesystem::exists(aside)) {
+            // No hard links on this file system: a rename to the free name.
+            code.clear();
+            std::filesystem::rename(file_, aside, code);
+        } else if (!code) {
+            std::filesystem::remove(file_, code);
+        }
+        if (!code) {
+            log::warn("preferences file {} is damaged ({}); starting with no preferences, the old file is kept as {}",
+                      file_.string(), why, aside.string());
+            return;
+        }
+        break;
+    }
+    log::warn("preferences file {} is damaged ({}); starting with no preferences (could not move it aside: {})",
+              file_.string(), why, code ? code.message() : std::string("every spare name is taken"));
 }
 
 void Preferences::save() {
+    if (leftAlone_) {
+        // Said once when the file was found; the values live on in memory.
+        dirty_ = true;
+        return;
+    }
     nlohmann::json json = nlohmann::json::object();
     for (const auto& [key, value] : values_) json[key] = value;
     const std::string text = json.dump(2) + "\n";

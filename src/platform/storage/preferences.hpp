@@ -2,13 +2,17 @@
 // Persistent integer preferences kept in a small JSON file ({"key": 12, ...}).
 //
 // Every change is written at once and replaces the file atomically, so a crash or a kill leaves
-// either the previous file or the new one. A damaged file reads as empty, is logged and kept aside
-// as "<file>.damaged"; a write that fails is logged and the value lives on in memory for the session.
-// Safe to use from several threads.
+// either the previous file or the new one. A damaged file (not JSON, a NUL byte, too large, too
+// deeply nested) reads as empty, is logged and kept aside as "<file>.damaged" (then
+// "<file>.damaged-2"... so no earlier copy is lost). A file that is there but cannot be read is
+// logged once and left alone: the game plays with defaults and never writes over it. A write that
+// fails is logged and the value lives on in memory for the session. Safe to use from several threads.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,9 +35,18 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
 
+    static constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+    static constexpr int kMaxDepth = 16;
+
 private:
+    static constexpr int kNamedDrops = 8;    // dropped entries named in the warning
+    static constexpr int kAsideNames = 100;  // "<file>.damaged" to "<file>.damaged-100"
+
     void load();
     void keepAside(std::string_view why);
+    void leaveAlone(std::string_view why);
+    std::filesystem::path asideName(int attempt) const;
+    std::optional<std::filesystem::path> copyAside() const;
     // Writes the whole map; on failure the file on disk keeps its old content.
     void save();
 
@@ -42,6 +55,7 @@ private:
     std::map<std::string, int, std::less<>> values_;
     bool dirty_ = false;         // memory differs from the file (a write failed)
     bool lastWriteFailed_ = false;
+    bool leftAlone_ = false;     // the file could not be read: never written over
 };
 
 }  // namespace vel

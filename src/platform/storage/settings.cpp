@@ -1,26 +1,15 @@
 #include "platform/storage/settings.hpp"
 
-#include "platform/storage/atomic_file.hpp"
+#include "platform/system/file_text.hpp"
+#include "platform/system/json_text.hpp"
 #include "platform/system/log.hpp"
+#include "platform/system/printable.hpp"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <system_error>
 
 namespace vel {
 namespace {
-
-// A message on one line, without nlohmann's "[json.exception.parse_error.101] " tag.
-std::string oneLine(std::string text) {
-    if (!text.empty() && text.front() == '[') {
-        if (const auto close = text.find("] "); close != std::string::npos) text.erase(0, close + 2);
-    }
-    for (char& c : text)
-        if (c == '\n' || c == '\r') c = ' ';
-    return text;
-}
 
 // True when the text holds nothing but whitespace and comments (a template with everything
 // commented out), which reads as an empty object.
@@ -56,15 +45,20 @@ Settings Settings::load(const std::filesystem::path& file) {
         Settings defaults;
         return defaults;
     }
-    if (!std::filesystem::is_regular_file(status))
-        throw SettingsError("settings file " + file.string() + ": not a regular file");
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw SettingsError("settings file " + file.string() + ": cannot be opened: " +
-                            errnoText(errno));
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw SettingsError("settings file " + file.string() + ": cannot be read");
-    return fromJsonText(text, file.string());
+    std::string why;
+    const auto text = readFileText(file, &why, kMaxFileBytes);
+    if (!text) throw SettingsError("settings file " + file.string() + ": " + why);
+    return fromJsonText(*text, file.string());
+}
+
+Settings Settings::loadOrWarn(const std::filesystem::path& file, std::string_view instead) {
+    try {
+        return load(file);
+    } catch (const SettingsError& failure) {
+        log::warn("{}; {}", failure.what(), instead);
+        Settings none;
+        return none;
+    }
 }
 
 Settings Settings::fromJsonText(std::string_view text, std::string source) {
@@ -72,9 +66,9 @@ Settings Settings::fromJsonText(std::string_view text, std::string source) {
     settings.source_ = std::move(source);
     if (onlyBlankOrComments(text)) return settings;
     try {
-        settings.root_ = nlohmann::json::parse(text, nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& failure) {
-        throw SettingsError("settings file " + settings.source_ + ": " + oneLine(failure.what()));
+        settings.root_ = parseJsonText(text, JsonLimits{kMaxDepth, true});
+    } catch (const JsonTextError& failure) {
+        throw SettingsError("settings file " + settings.source_ + ": " + failure.what());
     }
     if (!settings.root_.is_object())
         throw SettingsError("settings file " + settings.source_ + ": expected an object at the top, found " +
@@ -98,11 +92,10 @@ const nlohmann::json* Settings::find(std::string_view key) const {
 }
 
 void Settings::wrongType(std::string_view key, std::string_view expected, const nlohmann::json& got) const {
-    std::string shown = got.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+    const std::string shown = got.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     throw SettingsError("settings file " + (source_.empty() ? std::string("<defaults>") : source_) + ": \"" +
                         std::string(key) + "\" should be " + std::string(expected) + ", found " + got.type_name() +
-                        " " + oneLine(shown));
+                        " " + printable(shown, 37));
 }
 
 void Settings::setDefaults(Settings defaults) { defaults_ = std::make_shared<const Settings>(std::move(defaults)); }

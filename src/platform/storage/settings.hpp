@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -28,7 +29,14 @@ public:
     // No file: all defaults.
     Settings() = default;
 
+    // Limits on a settings file: its size, and how deep its values nest.
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 20;
+    static constexpr int kMaxDepth = 32;
+
     static Settings load(const std::filesystem::path& file);
+    // Like load, but a file that cannot be read or parsed is one warning ("<problem>; <instead>")
+    // and reads as empty, so every key falls back to the defaults.
+    static Settings loadOrWarn(const std::filesystem::path& file, std::string_view instead);
     // `source` names the text in error messages (a file name, or "<text>").
     static Settings fromJsonText(std::string_view text, std::string source = "<text>");
 

@@ -1,5 +1,7 @@
 #include "platform/system/log.hpp"
 
+#include "platform/system/printable.hpp"
+
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
@@ -9,9 +11,24 @@
 namespace vel::log {
 namespace {
 
+// Every line is made printable and cut to a bounded length before any sink sees it: file names,
+// scene text, settings and ad messages come from outside.
+class PrintableLogger : public spdlog::logger {
+public:
+    using spdlog::logger::logger;
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& message) override {
+        const std::string safe = printable({message.payload.data(), message.payload.size()}, kMaxLineBytes);
+        spdlog::details::log_msg copy = message;
+        copy.payload = spdlog::string_view_t(safe.data(), safe.size());
+        spdlog::logger::sink_it_(copy);
+    }
+};
+
 std::shared_ptr<spdlog::logger> makeLogger() {
     auto sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
-    auto made = std::make_shared<spdlog::logger>("velvetina", sink);
+    auto made = std::make_shared<PrintableLogger>("velvetina", sink);
     made->set_pattern("[%l] %v");
     made->set_level(spdlog::level::info);
     made->flush_on(spdlog::level::info);

@@ -3,12 +3,17 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
 namespace vel::log {
 
 enum class Level { trace, debug, info, warn, error, off };
+
+// Lines are written with control characters escaped (see printable.hpp) and cut after this many
+// bytes, whatever the strings in them hold.
+inline constexpr std::size_t kMaxLineBytes = 2000;
 
 // Parses "trace", "debug", "info", "warn", "error" or "off"; returns false on anything else.
 bool parseLevel(std::string_view text, Level& out);

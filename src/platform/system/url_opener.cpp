@@ -1,7 +1,7 @@
 #include "platform/system/url_opener.hpp"
 
 #include "platform/storage/atomic_file.hpp"
-#include "platform/storage/printable.hpp"
+#include "platform/system/printable.hpp"
 #include "platform/system/log.hpp"
 
 #include <fcntl.h>

@@ -1,0 +1,15 @@
+#pragma once
+// Ctrl-C and SIGTERM: the first one asks the program to quit, which the frame loop and long jobs
+// (a scene load) check; a second one ends the program at once.
+
+namespace vel {
+
+// Installs the handlers (once; later calls do nothing).
+void installInterruptHandlers();
+// True once SIGINT or SIGTERM has arrived (or requestInterrupt was called).
+bool interruptRequested();
+// As if a signal had arrived; clearInterrupt forgets it (tests).
+void requestInterrupt();
+void clearInterrupt();
+
+}  // namespace vel
