@@ -101,7 +101,7 @@ TEST_F(Program, DamagedSettingsFilesMeanBuiltInValuesAndAWarning) {
         fs::remove(dir / "settings.json");
         fs::remove(dir / "assets/settings.json");
         std::ofstream(dir / file, std::ios::binary) << text;
-        Outcome run = runProgram(common() + " --headless --frames 2 --scene Square", env());
+        Outcome run = runProgram(common() + " --headless --frames 2 --scene Square --log-level warn", env());
         EXPECT_EQ(run.status, 0) << run.output;
         ASSERT_EQ(run.lines().size(), 1u) << run.output;
         EXPECT_NE(run.output.find("[warning] settings file " + (dir / file).string() + ": "), std::string::npos)
