@@ -2,12 +2,14 @@
 
 #include "level/drag_tool.hpp"
 #include "level/level3.hpp"
+#include "level/level_script.hpp"
 #include "level/tool_rows.hpp"
 #include "level/tool_use.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/system/log.hpp"
 #include "platform/tween/tweens.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "platform/ui/widgets.hpp"
 #include "shell/menu_autoplay.hpp"
 
@@ -25,6 +27,7 @@ constexpr double kHumanPause = 0.5;     // game seconds of calm before a UI butt
 constexpr double kCalmPatience = 6.0;   // game seconds a button waits for calm before it is pressed anyway
 constexpr float kStill = 1e-4f;         // world units (or degrees) a tool may drift and count as still
 constexpr float kSlide = 0.5f;          // world units a move must cover to count as something sliding in
+constexpr int kDropLookFrames = 60;     // a picture is held while the doll turns to show its place
 
 bool boxOn(const vel::GameObject& o) {
     auto* box = o.getComponent<vel::BoxCollider>();
@@ -44,6 +47,52 @@ bool withinReach(vel::Engine& engine, const vel::Button& button) {
     for (const vel::GameObject* p = &o; p; p = p->parent())
         if (tweens.isTweening(*p)) return false;
     return true;
+}
+
+// A picture a child can drag now: on the design screen, topmost where it shows (its scroll view
+// does not hide it) and neither it nor a parent sliding.
+bool pictureWithinReach(vel::Engine& engine, vel::GameObject& picture) {
+    auto* image = picture.getComponent<vel::Image>();
+    if (!image) return false;
+    const vel::Vec2 at = image->rectWorld().center();
+    const float halfHeight = vel::InputSystem::kCameraHeight / 2;
+    if (std::abs(at.x) > halfHeight * 16 / 9 || std::abs(at.y) > halfHeight) return false;
+    if (vel::uiHitTest(engine, at).element != &picture) return false;
+    const vel::TweenSystem& tweens = vel::tweens(engine);
+    for (const vel::GameObject* p = &picture; p; p = p->parent())
+        if (tweens.isTweening(*p)) return false;
+    return true;
+}
+
+// Where a drop lands: the centre of the place's enabled collider.
+vel::Vec2 colliderCentre(vel::GameObject& place) {
+    for (auto& c : place.components())
+        if (auto* collider = dynamic_cast<vel::Collider*>(c.get()); collider && collider->enabled())
+            return place.transform().transformPoint(collider->offset).xy();
+    return place.transform().position().xy();
+}
+
+// The grid a button belongs to: its parent, when a sibling is bound to the same operation
+// (choices side by side); null for a single button.
+const vel::GameObject* gridOf(const vel::Button& button) {
+    const vel::GameObject* parent = button.gameObject().parent();
+    if (!parent) return nullptr;
+    for (std::size_t i = 0; i < parent->childCount(); ++i) {
+        const vel::GameObject& sibling = parent->child(static_cast<long long>(i));
+        auto* b = sibling.getComponent<vel::Button>();
+        if (&sibling != &button.gameObject() && b && b->onClickOperation == button.onClickOperation) return parent;
+    }
+    return nullptr;
+}
+
+// Whether the level-up banner comes after a step other than the photo (the walk of grids): then
+// a photo is one moment of the level, not its end.
+bool bannerAfterOtherSteps(const LevelScript& script) {
+    for (const then& step : script.steps()) {
+        if (step.step == "photo") continue;
+        if (std::find(step.sequences.begin(), step.sequences.end(), "levelUpCall") != step.sequences.end()) return true;
+    }
+    return false;
 }
 
 std::vector<vel::Button*> buttonsWithinReach(vel::Engine& engine) {
@@ -91,6 +140,8 @@ std::string LevelAutoplay::progressKey(vel::Engine& engine, std::vector<vel::Gam
             if (tools && o.activeInHierarchy() && !isToolSensor(o)) tools->push_back(&o);
         } else if (o.getComponent<vel::Button>()) {
             key += o.activeInHierarchy() ? 'B' : 'b';
+        } else if (o.getComponent<vel::ScrollRect>()) {
+            key += o.activeInHierarchy() ? 'G' : 'g';
         }
     });
     return key;
@@ -138,10 +189,14 @@ bool LevelAutoplay::toolUsable() const {
 void LevelAutoplay::beforeFrame(vel::Engine& engine) {
     if (finished_) return;
     ++frames_;
-    if (level3* level = level3::Instance(); level && level->photosTaken > photosAtStart_) {
-        finished_ = true;
-        succeeded_ = true;
-        return;
+    if (level3* level = level3::Instance()) {
+        vel::GameObject* banner = level->levelUp.get();
+        if ((banner && banner->activeInHierarchy()) ||
+            (level->photosTaken > photosAtStart_ && !bannerAfterOtherSteps(level->script()))) {
+            finished_ = true;
+            succeeded_ = true;
+            return;
+        }
     }
     std::string key = progressKey(engine, &tools_);
     double now = engine.time().time;
@@ -186,6 +241,10 @@ void LevelAutoplay::beforeFrame(vel::Engine& engine) {
         case Phase::working:
             work(engine);
             break;
+        case Phase::dropHeld:
+            dragPiece(engine);
+            break;
+        case Phase::dropMoving:
         case Phase::releasing:
         case Phase::tapping:
         case Phase::photo:
@@ -200,6 +259,11 @@ void LevelAutoplay::beforeFrame(vel::Engine& engine) {
 void LevelAutoplay::pressButton(vel::Engine& engine, vel::GameObject& button) {
     report_.press(button.name());
     pressedButtons_.push_back(&button);
+    if (const vel::GameObject* grid = gridOf(button.require<vel::Button>())) {
+        usedGrids_.push_back(grid);
+    } else {
+        usedGrids_.clear();  // a single button (a tick) moves on: the grids may be used again
+    }
     engine.system<vel::InputSystem>()->script().pressUi(button);
     phase_ = Phase::tapping;
     settleFrames_ = 10;
@@ -267,8 +331,20 @@ void LevelAutoplay::chooseAction(vel::Engine& engine) {
         settleFrames_ = 10;
         return;
     }
+    vel::GameObject* piece = nullptr;
+    vel::GameObject* place = nullptr;
+    if (nextDrop(engine, piece, place)) {
+        usedGrids_.push_back(piece->parent());
+        tool_.reset(piece);
+        place_.reset(place);
+        report_.use(place->name());
+        vel::Image& image = piece->require<vel::Image>();
+        script.press(image.rectWorld().center()).hold(kDropLookFrames);
+        phase_ = Phase::dropHeld;
+        return;
+    }
     // A button of the first button row not used since the game state last changed; one not
-    // pressed before if the row has such a button.
+    // pressed before if the row has such a button; none from a grid already used.
     vel::GameObject* buttonPick = nullptr;
     const std::vector<vel::Button*> pressable = buttonsWithinReach(engine);
     auto pressedBefore = [&](const vel::Button* b) {
@@ -280,6 +356,9 @@ void LevelAutoplay::chooseAction(vel::Engine& engine) {
         const vel::Button* fresh = nullptr;
         for (const vel::Button* b : pressable) {
             if (b->onClickOperation != row.operation) continue;
+            if (const vel::GameObject* grid = gridOf(*b);
+                grid && std::find(usedGrids_.begin(), usedGrids_.end(), grid) != usedGrids_.end())
+                continue;
             if (!first) first = b;
             if (!pressedBefore(b)) {
                 fresh = b;
@@ -292,6 +371,44 @@ void LevelAutoplay::chooseAction(vel::Engine& engine) {
         return false;
     });
     if (buttonPick) pressButton(engine, *buttonPick);
+}
+
+bool LevelAutoplay::nextDrop(vel::Engine& engine, vel::GameObject*& piece, vel::GameObject*& place) {
+    piece = place = nullptr;
+    ToolRowRegistry::global().forEachDrop([&](const DropRow& row) {
+        engine.forEachObject([&](vel::GameObject& o) {
+            if (piece || !row.piece.matches(o) || !colliderOn(o)) return;
+            if (std::find(usedGrids_.begin(), usedGrids_.end(), o.parent()) != usedGrids_.end()) return;
+            if (!pictureWithinReach(engine, o)) return;
+            const std::string name = row.target(o);
+            vel::GameObject* found = nullptr;
+            engine.forEachObject([&](vel::GameObject& t) {
+                if (!found && &t != &o && t.name() == name && colliderOn(t) && !row.piece.matches(t)) found = &t;
+            });
+            if (!found) return;
+            piece = &o;
+            place = found;
+        });
+        return piece == nullptr;
+    });
+    return piece != nullptr;
+}
+
+void LevelAutoplay::dragPiece(vel::Engine& engine) {
+    auto* input = engine.system<vel::InputSystem>();
+    vel::PointerScript& script = input->script();
+    if (!tool_ || !place_ || input->pressedObject() != tool_.get()) {
+        lastIssue_ = (tool_ ? tool_->name() : std::string("a picture")) + " could not be picked up";
+        script.release();
+        phase_ = Phase::releasing;
+        return;
+    }
+    vel::Vec2 from = script.lastPosition();
+    vel::Vec2 to = colliderCentre(*place_);
+    int frames = std::clamp(static_cast<int>(std::ceil((to - from).length() / kDragSpeed)), 2, 60);
+    script.dragTo(to, frames).hold(3).release();
+    phase_ = Phase::dropMoving;
+    pressedRows_.clear();  // the doll has changed: every button may be worth pressing again
 }
 
 void LevelAutoplay::finishTool(const char* why) {

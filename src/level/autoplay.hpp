@@ -5,11 +5,15 @@
 // every station that adds rows is playable without a script. It drives the real input path:
 // press, drag the sensor onto the target (patch by patch for begin rows, held for continue
 // rows), release; tap rows are tapped, hold rows held; with no tool offered it presses the
-// level's photo button as soon as it shows (the photo ends a level), otherwise the buttons the
-// button rows name (each row once until the game state changes; among a row's buttons one not
-// pressed before comes first). Only buttons a child could press count: on the screen, inside
-// their scroll view and not sliding. UI buttons wait until the scene is calm: no tool held,
-// gliding or moving and nothing sliding into place, then a short pause. The level is complete when its photo has been saved.
+// level's photo button once, as soon as it shows, then drags a picture of each grid the drop
+// rows name onto its place, then presses the buttons the button rows name (each row once until
+// the game state changes; among a row's buttons one not pressed before comes first). A grid of
+// choices (several buttons of one row side by side) gives one choice until a single button,
+// such as a tick, is pressed. Only buttons and pictures a child could use count: on the screen,
+// inside their scroll view and not sliding. UI buttons wait until the scene is calm: no tool
+// held, gliding or moving and nothing sliding into place, then a short pause. The level is
+// complete when its photo has been saved or, in a level whose banner follows another step (the
+// walk of grids), when the level-up banner shows.
 
 #include "platform/input/autoplay.hpp"
 #include "level/tool_rows.hpp"
@@ -46,9 +50,12 @@ public:
     std::string reason() const override { return reason_; }
 
 private:
-    enum class Phase { idle, pressing, working, releasing, tapping, photo };
+    enum class Phase { idle, pressing, working, releasing, tapping, photo, dropHeld, dropMoving };
 
     void chooseAction(vel::Engine& engine);
+    // The next picture of a drop row to drag, and its place; false when there is none.
+    bool nextDrop(vel::Engine& engine, vel::GameObject*& piece, vel::GameObject*& place);
+    void dragPiece(vel::Engine& engine);
     void work(vel::Engine& engine);
     void finishTool(const char* why = nullptr);
     bool toolUsable() const;
@@ -78,6 +85,9 @@ private:
     std::vector<std::string> pressedRows_;  // button rows used since the game state last changed
     std::vector<const vel::GameObject*> pressedButtons_;  // every button pressed so far (compared only)
     std::vector<std::string> shortcutsTaken_;
+    // Grids of choices (the parent of the buttons or pictures) used since the last single button.
+    std::vector<const vel::GameObject*> usedGrids_;
+    vel::Ref<vel::GameObject> place_;  // where the picture being dragged goes
     int settleFrames_ = 0;      // frames to wait before the next decision
     int noTargetFrames_ = 0;
     int photosAtStart_ = 0;

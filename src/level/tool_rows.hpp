@@ -16,8 +16,9 @@
 //
 // Kinds of row: pickup / press / hold (what a press does; press marks a tap step such as the
 // toothpaste, hold a tool kept pressed while it works such as the steamer), release, begin (a
-// contact starts), stay (every physics step of a contact) and button (a UI button self-play may
-// press). Self-play reads the same rows to find the offered tool's target.
+// contact starts), stay (every physics step of a contact), button (a UI button self-play may
+// press) and drop (a picture self-play may drag onto its place). Self-play reads the same rows
+// to find the offered tool's target.
 //
 // Rows of all tables are tested in registration order, then table order, each independently.
 // A row that throws (missing scene data) ends the callback: the rows after it are not applied.
@@ -115,6 +116,17 @@ struct button : ButtonRow {
     explicit button(std::string op) : ButtonRow{std::move(op)} {}
 };
 
+// A picture the self-playing player may drag onto the doll when no tool is offered: any active
+// object matching `piece` with an enabled collider, dropped on the active object with an
+// enabled collider that `target` names for it (one piece of each group of siblings).
+struct DropRow {
+    Match piece;
+    std::function<std::string(const vel::GameObject& piece)> target;
+};
+struct drop : DropRow {
+    drop(Match m, std::function<std::string(const vel::GameObject&)> t) : DropRow{std::move(m), std::move(t)} {}
+};
+
 class ToolRows {
 public:
     template <typename... Rows>
@@ -127,6 +139,7 @@ public:
     std::vector<ContactRow> begins;
     std::vector<ContactRow> stays;
     std::vector<ButtonRow> buttons;
+    std::vector<DropRow> drops;
 
 private:
     void add(const pickup& r) { pickups.push_back(r); }
@@ -136,6 +149,7 @@ private:
     void add(const begin& r) { begins.push_back(r); }
     void add(const stay& r) { stays.push_back(r); }
     void add(const button& r) { buttons.push_back(r); }
+    void add(const drop& r) { drops.push_back(r); }
 };
 
 // The registered tables (registration order).
@@ -164,6 +178,8 @@ public:
     void forEachStay(F&& visit) const { forEachRow(&ToolRows::stays, visit); }
     template <typename F>
     void forEachButton(F&& visit) const { forEachRow(&ToolRows::buttons, visit); }
+    template <typename F>
+    void forEachDrop(F&& visit) const { forEachRow(&ToolRows::drops, visit); }
 
 private:
     std::vector<const ToolRows*> tables_;
