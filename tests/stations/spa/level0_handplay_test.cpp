@@ -2,17 +2,14 @@
 // picked up and put down again before its step is done, then used; the scene data must hold up
 // (no handler ends on a missing object).
 
-#include "app/game_hooks.hpp"
 #include "level/autoplay.hpp"
 #include "level/drag_tool.hpp"
 #include "level/level3.hpp"
-#include "platform/audio/audio_system.hpp"
-#include "platform/fx/fx_system.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/system/log.hpp"
 #include "platform/tween/tweens.hpp"
-#include "platform/ui/physics_and_ui.hpp"
+#include "support/game_engine.hpp"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
@@ -49,12 +46,7 @@ TEST(Level0HandPlay, PuttingEachToolDownHalfwayLeavesNoMissingSceneData) {
     LogCapture log;
     vel::Engine engine;
     vel::SceneLoader loader(VELVETINA_ASSETS_DIR);
-    engine.setSceneSource(&loader);
-    registerAllComponents(engine.components());
-    vel::addPhysicsAndUiSystems(engine);
-    engine.addSystem(std::make_unique<vel::TweenSystem>(engine));
-    engine.addSystem(std::make_unique<vel::FxSystem>(engine));
-    engine.addSystem(std::make_unique<vel::AudioSystem>(engine, vel::AudioMode::silent));
+    testsupport::wireLikeTheProgram(engine, loader);
     auto* input = engine.system<vel::InputSystem>();
     engine.loadSceneNow("level0");
 
