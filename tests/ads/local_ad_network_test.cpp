@@ -336,10 +336,20 @@ TEST(AdNetwork, TheRendererPaintsTheBannerStripAndTheFullScreenAd) {
     renderer.drawFrame();
     auto withBanner = renderer.captureScreen();
     EXPECT_NE(pixel(withBanner, 240, 10), pixel(plain, 240, 10));
-    EXPECT_EQ(pixel(withBanner, 240, 200), pixel(plain, 240, 200));  // only the top strip
-    // A photo (a frame drawn for a waiting sequence) holds the game without the banner.
+    // The game is laid out below the strip, whole: its top edge is under the banner's bottom.
+    float strip = network.bannerRect(renderer.windowSize()).h;
+    ASSERT_GT(strip, 0);
+    EXPECT_GE(renderer.worldToOutput({0, 5.4f}).y, strip - 0.5f);
+    EXPECT_LE(renderer.worldToOutput({0, -5.4f}).y, 270.5f);
+    EXPECT_NEAR(renderer.worldToOutput({9.6f, 0}).x - renderer.worldToOutput({-9.6f, 0}).x,
+                (270 - strip) * 16 / 9, 1.5f) << "letterboxed, not stretched";
+    // A photo (a frame drawn for a waiting sequence) holds the game's picture alone.
     renderer.draw(true);
-    EXPECT_EQ(pixel(renderer.captureScreen(), 240, 10), pixel(plain, 240, 10));
+    auto photo = renderer.captureScreen();
+    EXPECT_NEAR(photo.height, 270 - strip, 1);
+    EXPECT_NEAR(photo.width, (270 - strip) * 16 / 9, 1.5f);
+    EXPECT_EQ(pixel(photo, photo.width / 2, 2), pixel(withBanner, 240, static_cast<int>(strip) + 2))
+        << "the photo starts below the strip";
 
     auto ad = loadInterstitial(network);
     ad->show();

@@ -126,6 +126,8 @@ public:
     // Overlay ------------------------------------------------------------------------------
     void paint(OverlayCanvas& canvas) override;
     bool pointerPressed(Vec2 windowPixel, Vec2 windowSize) override;
+    // The banner's strip: the game is laid out below it, never under it.
+    float reservedTop(Vec2 windowSize) const override { return bannerRect(windowSize).h; }
     int layer() const override { return 100; }
     // Where the close button of a full-screen ad or the inspector sits in a window of `size`.
     static ScreenRect closeButtonRect(Vec2 size);

@@ -33,6 +33,8 @@ public:
     virtual bool pointerPressed(Vec2 /*windowPixel*/, Vec2 /*windowSize*/) { return false; }
     // Higher layers paint later and are asked first.
     virtual int layer() const { return 0; }
+    // Window pixels along the top that this overlay keeps to itself; the scene is laid out below.
+    virtual float reservedTop(Vec2 /*windowSize*/) const { return 0; }
 };
 
 // Where overlays are registered (the renderer offers one; without a display nothing paints).

@@ -235,7 +235,10 @@ void RenderSystem::refreshOutput() {
     else SDL_GetRendererOutputSize(renderer_, &w, &h);
     outputW_ = std::max(w, 1);
     outputH_ = std::max(h, 1);
-    viewport_ = fitDesign(outputW_, outputH_);
+    // The design fits below the strip the overlays keep to themselves (a banner ad).
+    int top = std::clamp(reservedTop(), 0, outputH_ - 1);
+    viewport_ = fitDesign(outputW_, outputH_ - top);
+    viewport_.y += top;
     auto rescale = [this] {
         float before = pictures_->pixelScale();
         pictures_->setPixelScale(viewport_.scale);
@@ -333,7 +336,7 @@ Vec2 RenderSystem::screenSize() const { return outputSize(); }
 void RenderSystem::draw(bool pixelsWanted) {
     if (options_.headless && !pixelsWanted) return;
     drawScene();
-    if (pixelsWanted) snapshot();
+    if (pixelsWanted) snapshot({viewport_.x, viewport_.y, viewport_.w, viewport_.h});
     drawOnTop();
     if (window_) SDL_RenderPresent(renderer_);
 }
@@ -341,7 +344,7 @@ void RenderSystem::draw(bool pixelsWanted) {
 void RenderSystem::drawFrame() {
     drawScene();
     drawOnTop();
-    snapshot();
+    snapshot({0, 0, outputW_, outputH_});
     if (window_) SDL_RenderPresent(renderer_);
 }
 
@@ -993,6 +996,13 @@ void RenderSystem::removeOverlay(Overlay* overlay) {
     overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), overlay), overlays_.end());
 }
 
+int RenderSystem::reservedTop() const {
+    Vec2 ws = windowSize();
+    float top = 0;
+    for (const Overlay* overlay : overlays_) top = std::max(top, overlay->reservedTop(ws));
+    return static_cast<int>(std::lround(top * static_cast<float>(outputH_) / ws.y));
+}
+
 void RenderSystem::drawOverlays() {
     std::vector<Overlay*> ordered = overlays_;
     std::stable_sort(ordered.begin(), ordered.end(), [](Overlay* a, Overlay* b) { return a->layer() < b->layer(); });
@@ -1098,17 +1108,17 @@ void RenderSystem::drawAids() {
 
 // Capture ----------------------------------------------------------------------------------
 
-void RenderSystem::snapshot() {
+void RenderSystem::snapshot(const SDL_Rect& area) {
     SDL_SetRenderTarget(renderer_, nullptr);
-    lastFrame_.width = outputW_;
-    lastFrame_.height = outputH_;
-    lastFrame_.pixels.resize(static_cast<std::size_t>(outputW_) * outputH_ * 3);
+    lastFrame_.width = area.w;
+    lastFrame_.height = area.h;
+    lastFrame_.pixels.resize(static_cast<std::size_t>(area.w) * area.h * 3);
     if (direct_) {
         SDL_RenderFlush(renderer_);
         std::uint8_t* out = lastFrame_.pixels.data();
-        for (int y = 0; y < outputH_; ++y) {
+        for (int y = area.y; y < area.y + area.h; ++y) {
             const std::uint32_t* row = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
-            for (int x = 0; x < outputW_; ++x, out += 3) {
+            for (int x = area.x; x < area.x + area.w; ++x, out += 3) {
                 std::uint32_t p = row[x];
                 out[0] = static_cast<std::uint8_t>(p >> 16);
                 out[1] = static_cast<std::uint8_t>(p >> 8);
@@ -1117,7 +1127,7 @@ void RenderSystem::snapshot() {
         }
         return;
     }
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, lastFrame_.pixels.data(), outputW_ * 3) != 0) {
+    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGB24, lastFrame_.pixels.data(), area.w * 3) != 0) {
         log::warn("cannot read the drawn frame: {}", SDL_GetError());
         lastFrame_ = {};
     }

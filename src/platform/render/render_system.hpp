@@ -172,7 +172,10 @@ private:
     void drawText(const Text& text);
     void drawOverlays();
     void drawAids();
-    void snapshot();
+    // Reads `area` of the drawn output (output pixels) into lastFrame_.
+    void snapshot(const SDL_Rect& area);
+    // Output pixels along the top that overlays keep to themselves.
+    int reservedTop() const;
     SDL_Texture* layer(SDL_Texture*& texture, int access);
     void setClip(const SDL_Rect* rect);
 
