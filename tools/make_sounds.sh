@@ -151,6 +151,20 @@ finish comb "$work/comb.wav" -6
 gen spray 0.6 whitenoise vol 0.5 highpass 2500 lowpass 9000 fade q 0.03 0.6 0.25
 finish spray "$work/spray.wav" -7
 
+# curler: a hair roller twisting in, a springy upward wobble with a soft tick at the end.
+gen cu1 0.35 sine 300-900 synth sine fmod 18 fade q 0.01 0.35 0.12
+gen cu2 0.03 whitenoise bandpass 2800 2q fade q 0.001 0.03 0.02 pad 0.3
+s -m "$work/cu1.wav" "$work/cu2.wav" "$work/curler.wav"
+finish curler "$work/curler.wav" -6 lowpass 5000
+
+# glitter: a fine spray with twinkling high bells on top.
+gen gl1 0.7 whitenoise vol 0.4 highpass 4000 fade q 0.03 0.7 0.3
+gen gl2 0.5 sine %27 fade h 0.002 0.5 0.48 vol 0.25 pad 0.05
+gen gl3 0.45 sine %31 fade h 0.002 0.45 0.43 vol 0.2 pad 0.18
+gen gl4 0.4 sine %34 fade h 0.002 0.4 0.38 vol 0.18 pad 0.3
+s -m "$work/gl1.wav" "$work/gl2.wav" "$work/gl3.wav" "$work/gl4.wav" "$work/glitter.wav"
+finish glitter "$work/glitter.wav" -6
+
 # whoosh: a tray sliding in, band noise bent up and down with a swell.
 gen whoosh 0.7 pinknoise bandpass 700 0.8q bend .05,900,.3 0,-900,.3 \
     fade q 0.3 0.7 0.35
