@@ -1,0 +1,190 @@
+#include "stations/hair/curlers_shine.hpp"
+
+#include "level/drag_tool.hpp"
+#include "level/tool_rows.hpp"
+#include "platform/input/input_system.hpp"
+#include "platform/tween/tweens.hpp"
+#include "platform/ui/widgets.hpp"
+#include "stations/hair/hair_reveal.hpp"
+#include "stations/hair/style_colour.hpp"
+#include "stations/spa/spa_common.hpp"
+
+namespace velvetina::hair {
+
+STATION_REGISTER(CurlersShine);
+
+using spa::setBoxCollider;
+using spa::setOpacity;
+
+namespace {
+
+constexpr vel::Vec3 kShinerHome{1.89f, 0.48f, 0};
+constexpr vel::Vec3 kRemoverHome{-1.74f, 0.48f, 0};
+
+int curlerNumber(vel::GameObject& curler) { return vel::parseIndex(curler.child(1).name()); }
+
+void slideGridsAway(HairShared& hair) {
+    for (auto& grid : hair.colorGrids) slideGrid(*grid, *hair.gridPos2, 10.0f);
+}
+
+// One step of the glitter or the remover: true when the step completes.
+bool shineStep(level3& L, CurlersShine& S, vel::GameObject& tool, bool on) {
+    if (!S.sparaySound->isPlaying()) S.sparaySound->play();
+    vel::ParticleSystem& spray = tool.child(0).require<vel::ParticleSystem>();
+    spray.play();
+    L.salon().showMeter();
+    bool complete = L.salon().rubFill(salon::kShineRubRate);
+    setOpacity(L, *S.shine, on ? L.fillValue : 1.0f - L.fillValue);
+    if (!complete) return false;
+
+    setBoxCollider(*S.shine, false);
+    L.salon().retireTool(tool);
+    vel::tween::moveLocal(tool, on ? kShinerHome : kRemoverHome, 0.5f).ease(vel::Ease::linear).local();
+    L.salon().resetAndHideMeter();
+    setOpacity(L, *S.shine, on ? 1.0f : 0.0f);
+    L.salon().completionFeedback(false, S.sparaySound.get(), &spray);
+    // The other tool takes its turn: no pulse, no rays.
+    vel::GameObject& other = on ? *S.removerH : *S.shiner;
+    setBoxCollider(other, true);
+    other.require<level3DragTool>().isStop = false;
+    return true;
+}
+
+}  // namespace
+
+void CurlersShine::curlerTouch(vel::GameObject& curentCurler) {
+    level3& L = level();
+    HairShared& hair = L.part<HairShared>();
+    hair.dec1->setActive(false);
+    if (!hair.isCurlerWorking) {
+        hair.isCurlerWorking = true;
+        vel::GameObject& upper = *hair.upperStyle;
+        upper.require<vel::SpriteRenderer>().sprite =
+            inHairColour(hair, curentCurler.child(1).require<vel::SpriteRenderer>().sprite);
+        upper.transform().setLocalPosition(vel::at(hairCurlPos, curlerNumber(curentCurler), "hairCurlPos"));
+        if (script().flag("curlsAtFullScale")) upper.transform().setLocalScale({1, 1, 1});
+        armPatches(hair);
+        setOpacity(L, *hair.lowerStyle, 1.0f);
+        upper.setActive(true);
+        resetCount(L);
+        vel::ParticleSystem& spark = *hair.sparkParticle;
+        spark.transform().setPosition(curentCurler.transform().position());
+        spark.gameObject().setParent(curentCurler.parent());
+        spark.play();
+    }
+    slideGridsAway(hair);
+    slideGrid(*hair.decGrid1, *hair.gridPos2, 10.0f);
+}
+
+void CurlersShine::curlerRubbing(vel::GameObject& curentCurler, vel::GameObject& collision) {
+    level3& L = level();
+    HairShared& hair = L.part<HairShared>();
+    ++L.MaskCounter;
+    if (!hair.curlerSound->isPlaying()) hair.curlerSound->play();
+    openPatch(collision);
+    salon().showMeter();
+    int n = patchCount(hair);
+    L.fillValue += 1.0f / static_cast<float>(n);
+    // The old hair goes almost entirely: the curls replace it.
+    setOpacity(L, *hair.lowerStyle, 1.0f - L.fillValue - 0.00001f);
+    L.statusSlider->setValue(L.fillValue);
+    if (L.MaskCounter < n - 1) return;
+
+    setBoxCollider(curentCurler, false);
+    curentCurler.require<level3DragTool>().isStop = true;
+    setBoxCollider(curentCurler.child(0), false);
+    closePatches(hair);
+    commitHair(hair);
+    vel::Vec3 rest = vel::at(curlerToolPos, curlerNumber(curentCurler), "curlerToolPos");
+    vel::tween::moveLocal(curentCurler, rest, 0.5f).ease(vel::Ease::easeInCubic).local();
+    setOpacity(L, *hair.lowerStyle, 1.0f);
+    salon().resetAndHideMeter();
+    salon().completionFeedback(false, hair.curlerSound.get());
+    next("curler");
+}
+
+void CurlersShine::shinerRub() {
+    if (shineStep(level(), *this, *shiner, true)) next("shine");
+}
+
+void CurlersShine::removerHRub() {
+    if (shineStep(level(), *this, *removerH, false)) next("shineRemoved");
+}
+
+void CurlersShine::decGridCome(vel::GameObject& obj) {
+    level3& L = level();
+    HairShared& hair = L.part<HairShared>();
+    vel::ParticleSystem& spark = *hair.sparkParticle;
+    spark.transform().setPosition(obj.transform().position());
+    spark.gameObject().setParent(&obj);
+    spark.play();
+    vel::tween::punchScale(obj, {0.1f, 0.1f, 0}, 0.2f).ease(vel::Ease::linear);
+    // An armed reveal is cancelled; the counts keep their values until the next arming.
+    hair.upperStyle->setActive(false);
+    closePatches(hair);
+    slideGridsAway(hair);
+    hair.decGrid1->setActive(true);
+    slideGrid(*hair.decGrid1, *hair.gridPos2, 0.0f);
+    for (auto& curler : hair.curlers) setBoxCollider(*curler, false);
+}
+
+void CurlersShine::changeDecH1() {
+    level3& L = level();
+    HairShared& hair = L.part<HairShared>();
+    auto* input = L.engine().system<vel::InputSystem>();
+    vel::GameObject& button = vel::need(input ? input->lastPressedUi() : nullptr, "the pressed ornament button");
+    L.current = vel::parseIndex(button.name());
+    ringOn(L, button);
+    growAmongSiblings(button, {1.1f, 1.1f, 0});
+    hair.clcikParticle->play();
+    hair.clcikParticle->transform().setPosition(button.transform().position());
+    hair.dec1->require<vel::SpriteRenderer>().sprite = button.child(0).require<vel::Image>().picture;
+    hair.dec1->setActive(true);
+    salon().completionFeedback(false);
+    next("hairDecoration");
+}
+
+namespace {
+
+using vel::GameObject;
+
+CurlersShine& stationOf(level3& L) { return L.part<CurlersShine>(); }
+
+// The glitter tools: sparkles where they are picked up, the hand above the hair, the shine
+// layer touchable while held.
+void pickUpShineTool(level3& L, GameObject& self) {
+    HairShared& hair = L.part<HairShared>();
+    vel::ParticleSystem& spark = *hair.sparkParticle;
+    spark.transform().setPosition(self.transform().position());
+    spark.gameObject().setParent(self.parent());
+    spark.play();
+    L.salon().hideHand();
+    L.salon().placeHand(*hair.upperStyle, 3.5f, 0.0f);
+    setBoxCollider(*stationOf(L).shine, true);
+    spa::setPulse(self, false);
+}
+
+const ToolRows kCurlersShineRows{
+    pickup{"curler", [](level3& L, GameObject& self) {
+        stationOf(L).curlerTouch(self);
+        self.child(2).require<vel::ParticleSystem>().play();
+    }},
+    pickup{{"shiner", "removerH"}, pickUpShineTool},
+    press{"decBtn1", [](level3& L, GameObject& self) { stationOf(L).decGridCome(self); }},
+    release{{"shiner", "removerH"}, [](level3& L, GameObject& self) {
+        L.salon().hideHand();
+        setBoxCollider(*stationOf(L).shine, false);
+        spa::setPulse(self, false);
+    }},
+    begin{"curlerCollider", tag("mask"), [](level3& L, GameObject& self, GameObject& other) {
+        stationOf(L).curlerRubbing(vel::need(self.parent(), "the curler of a curler sensor"), other);
+    }},
+    stay{"shiner", "shine", [](level3& L, GameObject&, GameObject&) { stationOf(L).shinerRub(); }},
+    stay{"removerH", "shine", [](level3& L, GameObject&, GameObject&) { stationOf(L).removerHRub(); }},
+    button{"changeDecH1"},
+};
+const ToolRowsRegistration kCurlersShineRowsRegistration{kCurlersShineRows};
+
+}  // namespace
+
+}  // namespace velvetina::hair

@@ -1,0 +1,76 @@
+#include "stations/hair/hair_reveal.hpp"
+
+#include "platform/physics/collider.hpp"
+#include "platform/render/sprite.hpp"
+
+namespace velvetina::hair {
+
+STATION_REGISTER(HairShared);
+
+namespace {
+
+template <typename F>
+void forEachPatch(HairShared& hair, F&& visit) {
+    vel::GameObject& mask = *hair.hairMask;
+    for (std::size_t i = 0; i < mask.childCount(); ++i) visit(mask.child(static_cast<long long>(i)));
+}
+
+void setPatch(vel::GameObject& patch, bool active, bool masking, bool touchable) {
+    patch.setActive(active);
+    patch.require<vel::SpriteMask>().setEnabled(masking);
+    patch.require<vel::CircleCollider>().setEnabled(touchable);
+}
+
+}  // namespace
+
+void armPatches(HairShared& hair) {
+    forEachPatch(hair, [](vel::GameObject& p) { setPatch(p, true, false, true); });
+}
+
+void closePatches(HairShared& hair) {
+    forEachPatch(hair, [](vel::GameObject& p) { setPatch(p, false, false, false); });
+}
+
+void openPatch(vel::GameObject& patch) {
+    patch.require<vel::SpriteMask>().setEnabled(true);
+    patch.require<vel::CircleCollider>().setEnabled(false);
+}
+
+int patchCount(const HairShared& hair) { return static_cast<int>(hair.hairMask->childCount()); }
+
+void commitHair(HairShared& hair) {
+    vel::GameObject& lower = *hair.lowerStyle;
+    vel::GameObject& upper = *hair.upperStyle;
+    lower.setActive(true);
+    lower.require<vel::SpriteRenderer>().sprite = upper.require<vel::SpriteRenderer>().sprite;
+    lower.transform().setLocalPosition(upper.transform().localPosition());
+    lower.transform().setLocalScale(upper.transform().localScale());
+    upper.setActive(false);
+}
+
+vel::Picture inHairColour(const HairShared& hair, vel::Picture picture) {
+    if (hair.hairColour) picture.recolor = *hair.hairColour;
+    return picture;
+}
+
+void growAmongSiblings(vel::GameObject& button, vel::Vec3 grown) {
+    if (vel::GameObject* parent = button.parent()) {
+        for (auto& sibling : parent->children()) sibling->transform().setLocalScale({1, 1, 0});
+    }
+    button.transform().setLocalScale(grown);
+}
+
+void ringOn(level3& level, vel::GameObject& button) {
+    vel::GameObject& ring = *level.circle2;
+    ring.setActive(true);
+    ring.setParent(&button);
+    ring.transform().setPosition(button.transform().position());
+    ring.transform().setLocalScale({0.08f, 0.08f, 0});
+}
+
+void resetCount(level3& level) {
+    level.MaskCounter = 0;
+    level.salon().resetAndHideMeter();
+}
+
+}  // namespace velvetina::hair

@@ -1,0 +1,31 @@
+#pragma once
+// The hair reveal shared by the styling brush, the colour spray and the curlers: arming the
+// mask patches, opening one, closing them all, and committing the new hair.
+
+#include "level/level3.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/render/picture.hpp"
+#include "stations/hair/hair_shared.hpp"
+
+namespace velvetina::hair {
+
+// Every patch active with its mask off and its collider on: each can be opened once.
+void armPatches(HairShared& hair);
+// Every patch inactive with mask and collider off (a finished or cancelled reveal).
+void closePatches(HairShared& hair);
+// One patch shows the new hair from now on and counts no more.
+void openPatch(vel::GameObject& patch);
+// Number of mask patches.
+int patchCount(const HairShared& hair);
+// lowerStyle takes upperStyle's picture, position and scale; upperStyle hides.
+void commitHair(HairShared& hair);
+// `picture` in the colour new hair is drawn in (as it is when no colour is known).
+vel::Picture inHairColour(const HairShared& hair, vel::Picture picture);
+// The pressed button grows to `grown` among its siblings, which go back to (1, 1, 0).
+void growAmongSiblings(vel::GameObject& button, vel::Vec3 grown);
+// The selection ring (circle2) on the pressed UI button.
+void ringOn(level3& level, vel::GameObject& button);
+// MaskCounter, meter and fillValue to 0, meter hidden.
+void resetCount(level3& level);
+
+}  // namespace velvetina::hair

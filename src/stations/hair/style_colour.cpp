@@ -1,0 +1,263 @@
+#include "stations/hair/style_colour.hpp"
+
+#include "level/drag_tool.hpp"
+#include "level/tool_rows.hpp"
+#include "platform/input/input_system.hpp"
+#include "platform/storage/preferences.hpp"
+#include "platform/tween/tweens.hpp"
+#include "platform/ui/widgets.hpp"
+#include "shell/motion/motion_behaviours.hpp"
+#include "stations/hair/hair_reveal.hpp"
+#include "stations/spa/spa_common.hpp"
+#include "stations/spa/towel_mask_dryer.hpp"
+
+namespace velvetina::hair {
+
+STATION_REGISTER(StyleColour);
+
+using spa::setBoxCollider;
+using spa::setOpacity;
+using spa::setPulse;
+
+namespace {
+
+constexpr vel::Vec3 kBrushOffTable{-14, 0.1f, 0};
+constexpr vel::Vec3 kStyleBrushAt{-7.36f, 3.05f, 0};
+constexpr vel::Vec3 kStyleBrushParked{-17.36f, 3.05f, 0};
+constexpr vel::Vec3 kColourSprayAt{-7.71f, 2.65f, 0};
+constexpr vel::Vec3 kColourSprayParked{-17.71f, 2.65f, 0};
+constexpr float kBrushMove = 0.5f;
+
+vel::TweenHandle moveTool(vel::GameObject& tool, vel::Vec3 to, float time) {
+    return vel::tween::moveLocal(tool, to, time).ease(vel::Ease::easeInCubic).local();
+}
+
+// A tool of the table brought in: collider, pulse, isStop clear.
+void bringTool(vel::GameObject& tool, vel::Vec3 at) {
+    moveTool(tool, at, kBrushMove);
+    setBoxCollider(tool, true);
+    setPulse(tool, true);
+    tool.require<level3DragTool>().isStop = false;
+}
+
+int dollNumber(level3& L) {
+    auto* prefs = L.engine().service<vel::Preferences>();
+    return prefs ? prefs->getInt("girlSelected", 0) : 0;
+}
+
+}  // namespace
+
+void slideGrid(vel::GameObject& grid, vel::GameObject& gridPos2, float dx) {
+    vel::Vec3 to = gridPos2.transform().position() + vel::Vec3{dx, 0, 0};
+    vel::tween::move(grid, to, 0.4f).ease(vel::Ease::linear).world();
+}
+
+vel::Routine StyleColour::hairStyleWorkingCome() {
+    level3& L = level();
+    HairShared& hair = L.part<HairShared>();
+    moveTool(*L.group1, {-18.55f, 0, 0}, 1.2f);
+    co_await vel::seconds(1.2f);
+    bgSpa->setActive(false);
+    L.table2->setActive(false);
+    L.table1->setActive(true);
+    // The doll steps up to the styling table where the level gives a place for it.
+    if (std::optional<float> x = script().number("hairDollX")) {
+        ScaleHelper2& pulse = girl->require<ScaleHelper2>();
+        pulse.setEnabled(false);
+        pulse.FinalScale = {0.66f, 0.67f, 0};
+        vel::Vec3 at{*x, script().number("hairDollY").value_or(0.0f), 0};
+        moveTool(*girl, at, 0.4f);
+        vel::tween::scale(*girl, {0.66f, 0.66f, 0}, 0.4f).ease(vel::Ease::easeInCubic);
+    }
+    co_await vel::seconds(0.4f);
+    girl->require<ScaleHelper2>().setEnabled(true);
+    L.part<spa::TowelMaskDryer>().hairSpa->setActive(false);
+    // The hair starts as the chosen doll's own, in her own colour.
+    int doll = dollNumber(L);
+    if (doll >= 0 && static_cast<std::size_t>(doll) < hair.dollHairColours.size()) {
+        hair.hairColour = hair.dollHairColours[static_cast<std::size_t>(doll)];
+        if (static_cast<std::size_t>(doll) < hair.dollHairStyles.size()) {
+            int own = hair.dollHairStyles[static_cast<std::size_t>(doll)];
+            hair.lowerStyle->require<vel::SpriteRenderer>().sprite =
+                inHairColour(hair, vel::at(hairStyleSprites, own, "hairStyleSprites"));
+        }
+    }
+    hair.lowerStyle->setActive(true);
+    moveTool(L.table->child(0), {0, 0, 0}, 0.8f);
+    co_await vel::seconds(0.8f);
+    L.tableF->child(0).setActive(true);
+    L.tableF->child(1).setActive(true);
+}
+
+void StyleColour::HairStylestyleSelect(vel::GameObject& obj) {
+    level3& L = level();
+    HairShared& hair = L.part<HairShared>();
+    L.clickSound->play();
+    L.current = vel::parseIndex(obj.name());
+    vel::ParticleSystem& spark = *hair.sparkParticle;
+    spark.transform().setPosition(obj.transform().position());
+    spark.gameObject().setParent(&obj);
+    spark.transform().setLocalScale({0.5f, 0.5f, 0});
+    spark.play();
+    growAmongSiblings(obj, {1, 1, 0});
+    obj.transform().setLocalScale(obj.transform().localScale() + vel::Vec3{0.08f, 0.08f, 0.08f});
+    hair.hairMask->setActive(true);
+    armPatches(hair);
+    setOpacity(L, *hair.lowerStyle, 1.0f);
+    vel::GameObject& upper = *hair.upperStyle;
+    upper.setActive(true);
+    upper.transform().setLocalPosition(vel::at(hairFrontPos, L.current, "hairFrontPos"));
+    upper.require<vel::SpriteRenderer>().sprite =
+        inHairColour(hair, vel::at(hairStyleSprites, L.current, "hairStyleSprites"));
+    resetCount(L);
+    hair.brush2->transform().setLocalPosition(kBrushOffTable);
+    bringTool(*hair.brush1, kStyleBrushAt);
+}
+
+void StyleColour::brushRubbing1(vel::GameObject& collision) {
+    level3& L = level();
+    HairShared& hair = L.part<HairShared>();
+    vel::GameObject& brush = *hair.brush1;
+    ++L.MaskCounter;
+    if (!hair.combSound->isPlaying()) hair.combSound->play();
+    brush.child(1).require<vel::ParticleSystem>().play();
+    openPatch(collision);
+    salon().hideHand();
+    salon().showMeter();
+    int n = patchCount(hair);
+    L.fillValue += 1.0f / static_cast<float>(n);
+    // The old hair fades towards half while the new one shows through.
+    setOpacity(L, *hair.lowerStyle, (1.0f - L.fillValue) + 0.5f);
+    L.statusSlider->setValue(L.fillValue);
+    if (L.MaskCounter < n - 1) return;
+
+    setBoxCollider(brush, false);
+    brush.require<level3DragTool>().isStop = true;
+    setBoxCollider(brush.child(0), false);
+    closePatches(hair);
+    commitHair(hair);
+    moveTool(brush, kStyleBrushParked, kBrushMove);
+    setOpacity(L, *hair.lowerStyle, 1.0f);
+    salon().resetAndHideMeter();
+    salon().completionFeedback(false, hair.combSound.get());
+    hair.styleCount = L.current;
+    brush.child(1).require<vel::ParticleSystem>().stop();
+    next("hairStyle");
+}
+
+void StyleColour::HairColorSelect() {
+    level3& L = level();
+    HairShared& hair = L.part<HairShared>();
+    hair.dec1->setActive(false);
+    L.clickSound->play();
+    auto* input = L.engine().system<vel::InputSystem>();
+    vel::GameObject& button = vel::need(input ? input->lastPressedUi() : nullptr, "the pressed colour button");
+    L.current = vel::parseIndex(button.name());
+    ringOn(L, button);
+    vel::ParticleSystem& click = *hair.clcikParticle;
+    click.play();
+    click.transform().setPosition(button.transform().position());
+    growAmongSiblings(button, {1.1f, 1.1f, 0});
+    armPatches(hair);
+    setOpacity(L, *hair.lowerStyle, 1.0f);
+    hair.upperStyle->setActive(true);
+    hair.upperStyle->require<vel::SpriteRenderer>().sprite = button.child(0).require<vel::Image>().picture;
+    resetCount(L);
+    hair.brush1->transform().setLocalPosition(kBrushOffTable);
+    bringTool(*hair.brush2, kColourSprayAt);
+    for (auto& curler : hair.curlers) {
+        setBoxCollider(*curler, false);
+        curler->child(2).require<vel::ParticleSystem>().stop();
+    }
+}
+
+void StyleColour::brushRubbing2(vel::GameObject& collision) {
+    level3& L = level();
+    HairShared& hair = L.part<HairShared>();
+    vel::GameObject& spray = *hair.brush2;
+    ++L.MaskCounter;
+    if (!hair.spraySound->isPlaying()) hair.spraySound->play();
+    openPatch(collision);
+    salon().hideHand();
+    spray.child(1).require<vel::ParticleSystem>().play();
+    salon().showMeter();
+    int n = patchCount(hair);
+    L.fillValue += 1.0f / static_cast<float>(n);
+    L.statusSlider->setValue(L.fillValue);
+    if (L.MaskCounter < n - 1) return;
+
+    setBoxCollider(spray, false);
+    spray.require<level3DragTool>().isStop = true;
+    setBoxCollider(spray.child(0), false);
+    closePatches(hair);
+    commitHair(hair);
+    // From now on new styles and curls come in the applied colour.
+    if (auto dye = hair.lowerStyle->require<vel::SpriteRenderer>().sprite.recolor) hair.hairColour = dye;
+    moveTool(spray, kColourSprayParked, kBrushMove);
+    spray.child(1).require<vel::ParticleSystem>().stop();
+    setOpacity(L, *hair.lowerStyle, 1.0f);
+    salon().resetAndHideMeter();
+    salon().completionFeedback(false, hair.spraySound.get());
+    hair.styleCount = L.current;
+    next("hairColour");
+}
+
+vel::Routine StyleColour::enableCurlers() {
+    co_await vel::seconds(1.0f);
+    HairShared& hair = level().part<HairShared>();
+    hair.isCurlerWorking = false;
+    for (auto& curler : hair.curlers) curler->child(2).require<vel::ParticleSystem>().stop();
+    for (auto& curler : hair.curlers) {
+        setBoxCollider(*curler, true);
+        curler->require<level3DragTool>().isStop = false;
+    }
+}
+
+void StyleColour::colorGridCome() {
+    HairShared& hair = level().part<HairShared>();
+    for (std::size_t i = 0; i < hair.colorGrids.size(); ++i) {
+        vel::GameObject& grid = *hair.colorGrids[i];
+        bool shown = static_cast<int>(i) == hair.styleCount;
+        if (shown) grid.setActive(true);
+        slideGrid(grid, *hair.gridPos2, shown ? 0.0f : 10.0f);
+    }
+    slideGrid(*hair.decGrid1, *hair.gridPos2, 10.0f);
+}
+
+vel::Routine StyleColour::styleGridCome() {
+    co_await vel::seconds(0.8f);
+    moveTool(*level().group1, {-15, 0, 0}, 1.8f);
+    co_await vel::seconds(1.8f);
+    styleGrid->setActive(true);
+    vel::tween::move(*styleGrid, level().part<HairShared>().gridPos2->transform().position(), 0.5f)
+        .ease(vel::Ease::linear)
+        .world();
+}
+
+vel::Routine StyleColour::gridScroll() {
+    co_await vel::seconds(0.4f);
+    level3& L = level();
+    HairShared& hair = L.part<HairShared>();
+    vel::GameObject& grid = *vel::at(hair.colorGrids, hair.styleCount, "colorGrids");
+    L.sb.reset(&grid.child(1).require<vel::Scrollbar>());
+    L.sb->setValue(0);
+    vel::tweens(L.engine()).value(L, "tweenOnUpdateCallBack1", 0, 1, 0.5f).ease(vel::Ease::linear);
+}
+
+namespace {
+
+using vel::GameObject;
+
+StyleColour& stationOf(level3& L) { return L.part<StyleColour>(); }
+const ToolRows kStyleColourRows{
+    press{tag("dummy"), [](level3& L, GameObject& self) { stationOf(L).HairStylestyleSelect(self); }},
+    begin{"brushCollider1", tag("mask"), [](level3& L, GameObject&, GameObject& other) { stationOf(L).brushRubbing1(other); }},
+    begin{"brushCollider2", tag("mask"), [](level3& L, GameObject&, GameObject& other) { stationOf(L).brushRubbing2(other); }},
+    button{"colorGridCome"},
+    button{"HairColorSelect"},
+};
+const ToolRowsRegistration kStyleColourRowsRegistration{kStyleColourRows};
+
+}  // namespace
+
+}  // namespace velvetina::hair
