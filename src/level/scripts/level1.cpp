@@ -22,10 +22,13 @@ const LevelScript kLevel1{
     then{"oil", {"handIndiOil"}},
     then{"oilHand", {"steamerIndi"}},
     then{"steam", {"hairStyleWorkingCome"}},
+    // The doll's place at the styling table.
+    value{"hairDollX", -5.83f},
+    value{"hairDollY", -2.49f},
     // The hair phase: the player works freely; these completions bring the photo button or
     // make the curlers usable again.
-    then{"hairStyle", {"showPhotoButton"}},
-    then{"hairColour", {"showPhotoButton", "enableCurlers"}},
+    then{"hairStyle", {"showFinishButtons"}},
+    then{"hairColour", {"showFinishButtons", "enableCurlers"}},
     then{"curler", {"enableCurlers"}},
     then{"hairDecoration", {"enableCurlers"}},
 };
