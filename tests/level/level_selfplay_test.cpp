@@ -29,4 +29,44 @@ TEST(LevelSelfPlay, TeethAndSpaLevelPlaysToItsPhoto) {
     fs::remove_all(dir);
 }
 
+// The steps appear in this order in the self-play's report.
+void expectInOrder(const std::string& output, std::initializer_list<const char*> steps) {
+    std::size_t from = 0;
+    for (const char* step : steps) {
+        std::size_t at = output.find(std::string("autoplay: ") + step + "\n", from);
+        ASSERT_NE(at, std::string::npos) << step << " missing or out of order in:\n" << output;
+        from = at + 1;
+    }
+}
+
+TEST(LevelSelfPlay, HairLevelsPlayTheirChainThenEveryHairToolToThePhoto) {
+    struct Case {
+        const char* scene;
+        std::initializer_list<const char*> chain;
+    };
+    const Case cases[] = {
+        {"level1", {"use shampoo", "use shower2", "use towel", "use brushM", "use shower2", "use dryer", "use oil",
+                    "use oilLayer", "use steamer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        fs::path dir = testsupport::scratchFolder("hair-selfplay");
+        auto run = play(c.scene, dir);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find(std::string("autoplay: ") + c.scene + " complete after "), std::string::npos)
+            << run.output;
+        expectInOrder(run.output, c.chain);
+        // The free phase: a style brushed on, a page turned, a colour sprayed, a curler, the glitter
+        // and its remover, an ornament, then the photo.
+        std::size_t freePhase = run.output.find(std::string("autoplay: ") + *(c.chain.end() - 1));
+        std::string rest = run.output.substr(freePhase);
+        for (const char* step : {"use brush1", "use arrowNext", "press colorBtn", "use brush2", "use curler",
+                                 "use shiner", "use removerH", "use decBtn1"})
+            EXPECT_NE(rest.find(std::string("autoplay: ") + step + "\n"), std::string::npos) << step;
+        expectInOrder(rest, {"use decBtn1", "press 0", "press cameraBtn"});
+        EXPECT_TRUE(fs::exists(dir / "pictures/Velvetina/Image.png"));
+        fs::remove_all(dir);
+    }
+}
+
 }  // namespace
