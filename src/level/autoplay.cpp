@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace velvetina {
 namespace {
@@ -26,6 +27,7 @@ constexpr int kStartSettleFrames = 10;  // the scene starts before the player lo
 constexpr double kHumanPause = 0.5;     // game seconds of calm before a UI button is pressed
 constexpr double kCalmPatience = 6.0;   // game seconds a button waits for calm before it is pressed anyway
 constexpr float kStill = 1e-4f;         // world units (or degrees) a tool may drift and count as still
+constexpr double kLookAtResult = 1.0;   // game seconds between the last thing tried and the photo
 constexpr float kSlide = 0.5f;          // world units a move must cover to count as something sliding in
 constexpr int kDropLookFrames = 60;     // a picture is held while the doll turns to show its place
 
@@ -64,8 +66,9 @@ bool pictureWithinReach(vel::Engine& engine, vel::GameObject& picture) {
     return true;
 }
 
-// Where a drop lands: the centre of the place's enabled collider.
-vel::Vec2 colliderCentre(vel::GameObject& place) {
+// Where a drop lands or a contact happens: the centre of the object's enabled collider (which
+// may sit off the object).
+vel::Vec2 colliderCentre(const vel::GameObject& place) {
     for (auto& c : place.components())
         if (auto* collider = dynamic_cast<vel::Collider*>(c.get()); collider && collider->enabled())
             return place.transform().transformPoint(collider->offset).xy();
@@ -93,6 +96,24 @@ bool bannerAfterOtherSteps(const LevelScript& script) {
         if (std::find(step.sequences.begin(), step.sequences.end(), "levelUpCall") != step.sequences.end()) return true;
     }
     return false;
+}
+
+// A child uses what the screen shows.
+bool onScreen(const vel::InputSystem& input, const vel::GameObject& o) {
+    vel::Vec3 at = o.transform().position();
+    return input.viewport().contains(input.worldToScreen({at.x, at.y}));
+}
+
+bool isNumber(const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// One thing to try: a tool by its name; a numbered piece (a style on a page) by its first
+// ancestor with a name of its own, so one piece of a set is enough.
+std::string useKey(const vel::GameObject& o) {
+    const vel::GameObject* p = &o;
+    while (p->parent() && isNumber(p->name())) p = p->parent();
+    return p->name();
 }
 
 std::vector<vel::Button*> buttonsWithinReach(vel::Engine& engine) {
@@ -278,51 +299,44 @@ void LevelAutoplay::chooseAction(vel::Engine& engine) {
             return pressButton(engine, b->gameObject());
         }
     }
-    vel::GameObject* pick = nullptr;
-    PressKind kind = PressKind::drag;
-    for (vel::GameObject* o : offeredTools(engine)) {
-        if (o->require<level3DragTool>().isDone) continue;  // still gliding home
-        if (auto use = useOf(*o)) {
-            pick = o;
-            kind = *use;
-            break;
-        }
-    }
     auto* input = engine.system<vel::InputSystem>();
+    std::vector<Choice> all = choices(engine, *input);
+    std::map<std::string, long long> seen;
+    for (const Choice& c : all) {
+        auto was = seenSince_.find(c.key);
+        seen.emplace(c.key, was != seenSince_.end() ? was->second : frames_);
+    }
+    seenSince_ = std::move(seen);
+
+    // Every tool on offer is tried once before the photo ends the level, and so is a button a
+    // tool brought (the grid of a grid button).
+    if (const Choice* c = firstUntried(all)) {
+        // With several things on offer, let the scene settle first: what the last action
+        // brought may still be on its way in.
+        bool choosing = std::count_if(all.begin(), all.end(), [](const Choice& o) { return o.use.has_value(); }) > 1;
+        if ((!c->use || choosing) && waitForCalm(engine)) return;
+        tried_.push_back(c->key);
+        lastTryTime_ = engine.time().time;
+        if (c->use) {
+            lastToolFrame_ = frames_;
+            return useTool(engine, *c->object, *c->use);
+        }
+        return pressButton(engine, *c->object);
+    }
+    // A tool offered again (a second rinse) is used again, unless the photo can end the level.
+    if (!photoShown()) {
+        for (const Choice& c : all) {
+            if (!c.use) continue;
+            lastToolFrame_ = frames_;
+            return useTool(engine, *c.object, *c.use);
+        }
+    }
+    if (waitForCalm(engine)) return;
     vel::PointerScript& script = input->script();
-    if (pick) {
-        waitingSince_ = -1;
-        tool_.reset(pick);
-        toolKind_ = kind;
-        visited_.clear();
-        noTargetFrames_ = 0;
-        report_.use(pick->name());
-        vel::Vec3 at = pick->transform().position();
-        if (kind == PressKind::tap) {
-            script.tap({at.x, at.y});
-            phase_ = Phase::tapping;
-            settleFrames_ = 10;
-        } else {
-            script.press({at.x, at.y});
-            phase_ = Phase::pressing;
-            settleFrames_ = 1;
-        }
-        return;
-    }
-    // UI buttons wait until the scene has settled, the way a child waits for a tool to land.
-    if (!calmFor(engine.time().time, kHumanPause)) {
-        if (waitingSince_ < 0) waitingSince_ = engine.time().time;
-        if (engine.time().time - waitingSince_ < kCalmPatience) return;
-        if (!patienceLogged_) {
-            vel::log::debug("autoplay: {} still moving after {} s; pressing on", restless_, kCalmPatience);
-            patienceLogged_ = true;
-        }
-    }
-    waitingSince_ = -1;
-    patienceLogged_ = false;
-    level3* level = level3::Instance();
-    vel::GameObject* camera = level ? level->cameraBtn.get() : nullptr;
-    if (camera && camera->activeInHierarchy() && photosPressed_ == 0) {
+    if (photoShown()) {
+        // A child looks at what the last thing tried did (a grid sliding in) before the photo.
+        if (engine.time().time - lastTryTime_ < kLookAtResult) return;
+        vel::GameObject* camera = level3::Instance()->cameraBtn.get();
         ++photosPressed_;
         report_.press(camera->name());
         lastIssue_ = "the photo button was pressed but no photo was saved";
@@ -371,6 +385,90 @@ void LevelAutoplay::chooseAction(vel::Engine& engine) {
         return false;
     });
     if (buttonPick) pressButton(engine, *buttonPick);
+}
+
+std::vector<LevelAutoplay::Choice> LevelAutoplay::choices(vel::Engine& engine, const vel::InputSystem& input) const {
+    std::vector<Choice> out;
+    for (vel::GameObject* o : offeredTools(engine)) {
+        if (o->require<level3DragTool>().isDone || !onScreen(input, *o)) continue;  // gliding home, or out of sight
+        if (auto use = useOf(*o)) out.push_back({o, *use, useKey(*o)});
+    }
+    std::vector<std::string> rows;
+    ToolRowRegistry::global().forEachButton([&](const ButtonRow& row) {
+        rows.push_back(row.operation);
+        return true;
+    });
+    for (vel::Button* b : buttonsWithinReach(engine)) {
+        if (std::find(rows.begin(), rows.end(), b->onClickOperation) == rows.end()) continue;
+        out.push_back({&b->gameObject(), std::nullopt, "button " + b->onClickOperation});
+    }
+    return out;
+}
+
+const LevelAutoplay::Choice* LevelAutoplay::firstUntried(const std::vector<Choice>& all) const {
+    auto untried = [&](const Choice& c) { return std::find(tried_.begin(), tried_.end(), c.key) == tried_.end(); };
+    auto since = [&](const Choice& c, long long frame) {
+        auto seen = seenSince_.find(c.key);
+        return seen != seenSince_.end() && seen->second > frame;
+    };
+    // What the last tool brought (a brush after a style piece) comes first; then the buttons it
+    // brought, in the order of their rows; then the other tools in scene order.
+    for (const Choice& c : all)
+        if (c.use && untried(c) && since(c, lastToolFrame_)) return &c;
+    const Choice* button = nullptr;
+    ToolRowRegistry::global().forEachButton([&](const ButtonRow& row) {
+        for (const Choice& c : all) {
+            if (c.use || c.key != "button " + row.operation || !untried(c) || !since(c, lastToolFrame_)) continue;
+            button = &c;
+            return false;
+        }
+        return true;
+    });
+    if (button) return button;
+    for (const Choice& c : all)
+        if (c.use && untried(c)) return &c;
+    return nullptr;
+}
+
+bool LevelAutoplay::waitForCalm(vel::Engine& engine) {
+    // UI buttons wait until the scene has settled, the way a child waits for a tool to land.
+    if (!calmFor(engine.time().time, kHumanPause)) {
+        if (waitingSince_ < 0) waitingSince_ = engine.time().time;
+        if (engine.time().time - waitingSince_ < kCalmPatience) return true;
+        if (!patienceLogged_) {
+            vel::log::debug("autoplay: {} still moving after {} s; pressing on", restless_, kCalmPatience);
+            patienceLogged_ = true;
+        }
+    }
+    waitingSince_ = -1;
+    patienceLogged_ = false;
+    return false;
+}
+
+void LevelAutoplay::useTool(vel::Engine& engine, vel::GameObject& tool, PressKind kind) {
+    vel::PointerScript& script = engine.system<vel::InputSystem>()->script();
+    waitingSince_ = -1;
+    tool_.reset(&tool);
+    toolKind_ = kind;
+    visited_.clear();
+    noTargetFrames_ = 0;
+    report_.use(tool.name());
+    vel::Vec3 at = tool.transform().position();
+    if (kind == PressKind::tap) {
+        script.tap({at.x, at.y});
+        phase_ = Phase::tapping;
+        settleFrames_ = 10;
+    } else {
+        script.press({at.x, at.y});
+        phase_ = Phase::pressing;
+        settleFrames_ = 1;
+    }
+}
+
+bool LevelAutoplay::photoShown() const {
+    level3* level = level3::Instance();
+    vel::GameObject* camera = level ? level->cameraBtn.get() : nullptr;
+    return camera && camera->activeInHierarchy() && photosPressed_ == 0;
 }
 
 bool LevelAutoplay::nextDrop(vel::Engine& engine, vel::GameObject*& piece, vel::GameObject*& place) {
@@ -440,10 +538,9 @@ void LevelAutoplay::work(vel::Engine& engine) {
     noTargetFrames_ = 0;
 
     vel::Vec3 toolAt = tool.transform().position();
-    vel::Vec3 sensorOffset = sensor.transform().position() - toolAt;
+    vel::Vec2 sensorOffset = colliderCentre(sensor) - toolAt.xy();
     auto pointerFor = [&](const vel::GameObject& target) {
-        vel::Vec3 t = target.transform().position();
-        return vel::Vec2{t.x - sensorOffset.x, t.y - sensorOffset.y};
+        return colliderCentre(target) - sensorOffset;
     };
 
     // Keep rubbing the target of a continue row while it is still there.

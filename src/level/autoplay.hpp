@@ -1,11 +1,15 @@
 #pragma once
 // Self-play for the level scenes. The player reads the game state the way a child reads the
-// screen: the offered tool is a level3DragTool whose object is active, whose box collider is
-// enabled and whose isStop is clear; its target comes from the tool rows (tool_rows.hpp), so
-// every station that adds rows is playable without a script. It drives the real input path:
-// press, drag the sensor onto the target (patch by patch for begin rows, held for continue
-// rows), release; tap rows are tapped, hold rows held; with no tool offered it presses the
-// level's photo button once, as soon as it shows, then drags a picture of each grid the drop
+// screen: the offered tool is a level3DragTool whose object is active and on screen, whose box
+// collider is enabled and whose isStop is clear; its target comes from the tool rows
+// (tool_rows.hpp), so every station that adds rows is playable without a script. It drives the
+// real input path: press, drag the sensor onto the target (patch by patch for begin rows, held
+// for continue rows), release; tap rows are tapped, hold rows held. Like a child it first tries
+// each tool on offer once (what its last tool brought first, then the buttons that tool brought
+// in the order of their rows, then the other tools in scene order; a numbered piece counts as
+// its set), then uses a tool offered again (a second rinse) unless the photo shows. With no tool
+// left to use it presses the level's photo button once, as soon as it shows and a second after
+// the last thing it tried, then drags a picture of each grid the drop
 // rows name onto its place, then presses the buttons the button rows name (each row once until
 // the game state changes; among a row's buttons one not pressed before comes first). A grid of
 // choices (several buttons of one row side by side) gives one choice until a single button,
@@ -19,7 +23,9 @@
 #include "level/tool_rows.hpp"
 #include "platform/core/engine.hpp"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +58,17 @@ public:
 private:
     enum class Phase { idle, pressing, working, releasing, tapping, photo, dropHeld, dropMoving };
 
+    // Something the player can use now: a tool (drag, tap or hold) or a button (no use).
+    struct Choice {
+        vel::GameObject* object;
+        std::optional<PressKind> use;
+        std::string key;  // what counts as tried
+    };
+    std::vector<Choice> choices(vel::Engine& engine, const vel::InputSystem& input) const;
+    const Choice* firstUntried(const std::vector<Choice>& all) const;
+    bool waitForCalm(vel::Engine& engine);
+    bool photoShown() const;
+    void useTool(vel::Engine& engine, vel::GameObject& tool, PressKind kind);
     void chooseAction(vel::Engine& engine);
     // The next picture of a drop row to drag, and its place; false when there is none.
     bool nextDrop(vel::Engine& engine, vel::GameObject*& piece, vel::GameObject*& place);
@@ -85,6 +102,10 @@ private:
     std::vector<std::string> pressedRows_;  // button rows used since the game state last changed
     std::vector<const vel::GameObject*> pressedButtons_;  // every button pressed so far (compared only)
     std::vector<std::string> shortcutsTaken_;
+    std::vector<std::string> tried_;              // keys of the tools and buttons used at least once
+    std::map<std::string, long long> seenSince_;  // on offer without a break since this frame
+    long long lastToolFrame_ = -1;                // frame the last tool was taken up
+    double lastTryTime_ = -1e9;                   // game time something was last tried
     // Grids of choices (the parent of the buttons or pictures) used since the last single button.
     std::vector<const vel::GameObject*> usedGrids_;
     vel::Ref<vel::GameObject> place_;  // where the picture being dragged goes

@@ -33,10 +33,8 @@ bool colliderOn(const vel::GameObject& o) {
 }
 
 vel::GameObject& sensorOf(vel::GameObject& tool) {
-    if (tool.childCount() > 0) {
-        vel::GameObject& first = tool.child(0);
-        if (first.getComponent<level3DragTool>() && hasContactRow(first)) return first;
-    }
+    for (auto& child : tool.children())
+        if (child->getComponent<level3DragTool>() && hasContactRow(*child)) return *child;
     return tool;
 }
 

@@ -11,7 +11,8 @@
 
 namespace velvetina {
 
-// The object whose contacts count for `tool`: its sensor (child 0 with rows of its own) or itself.
+// The object whose contacts count for `tool`: its sensor (the first child with rows of its own,
+// usually child 0) or itself.
 vel::GameObject& sensorOf(vel::GameObject& tool);
 
 // How the player uses `object`, if it is something to use at all.

@@ -60,7 +60,7 @@ TEST(LevelSelfPlay, HairLevelsPlayTheirChainThenEveryHairToolToThePhoto) {
         // and its remover, an ornament, then the photo.
         std::size_t freePhase = run.output.find(std::string("autoplay: ") + *(c.chain.end() - 1));
         std::string rest = run.output.substr(freePhase);
-        for (const char* step : {"use brush1", "use arrowNext", "press colorBtn", "use brush2", "use curler",
+        for (const char* step : {"use brush1", "use arrowNext", "use colorBtn", "use brush2", "use curler",
                                  "use shiner", "use removerH", "use decBtn1"})
             EXPECT_NE(rest.find(std::string("autoplay: ") + step + "\n"), std::string::npos) << step;
         expectInOrder(rest, {"use decBtn1", "press 0", "press cameraBtn"});

@@ -2,9 +2,9 @@
 
 #include "level/drag_tool.hpp"
 #include "level/tool_rows.hpp"
-#include "platform/input/input_system.hpp"
 #include "platform/tween/tweens.hpp"
 #include "platform/ui/widgets.hpp"
+#include "stations/hair/grid_panels.hpp"
 #include "stations/hair/hair_reveal.hpp"
 #include "stations/hair/style_colour.hpp"
 #include "stations/spa/spa_common.hpp"
@@ -23,8 +23,8 @@ constexpr vel::Vec3 kRemoverHome{-1.74f, 0.48f, 0};
 
 int curlerNumber(vel::GameObject& curler) { return vel::parseIndex(curler.child(1).name()); }
 
-void slideGridsAway(HairShared& hair) {
-    for (auto& grid : hair.colorGrids) slideGrid(*grid, *hair.gridPos2, 10.0f);
+void slideGridsAway(level3& L, HairShared& hair) {
+    for (auto& grid : hair.colorGrids) slideGrid(L, *grid, 10.0f);
 }
 
 // One step of the glitter or the remover: true when the step completes.
@@ -72,8 +72,8 @@ void CurlersShine::curlerTouch(vel::GameObject& curentCurler) {
         spark.gameObject().setParent(curentCurler.parent());
         spark.play();
     }
-    slideGridsAway(hair);
-    slideGrid(*hair.decGrid1, *hair.gridPos2, 10.0f);
+    slideGridsAway(L, hair);
+    slideGrid(L, *hair.decGrid1, 10.0f);
 }
 
 void CurlersShine::curlerRubbing(vel::GameObject& curentCurler, vel::GameObject& collision) {
@@ -122,17 +122,16 @@ void CurlersShine::decGridCome(vel::GameObject& obj) {
     // An armed reveal is cancelled; the counts keep their values until the next arming.
     hair.upperStyle->setActive(false);
     closePatches(hair);
-    slideGridsAway(hair);
+    slideGridsAway(L, hair);
     hair.decGrid1->setActive(true);
-    slideGrid(*hair.decGrid1, *hair.gridPos2, 0.0f);
+    slideGrid(L, *hair.decGrid1, 0.0f);
     for (auto& curler : hair.curlers) setBoxCollider(*curler, false);
 }
 
 void CurlersShine::changeDecH1() {
     level3& L = level();
     HairShared& hair = L.part<HairShared>();
-    auto* input = L.engine().system<vel::InputSystem>();
-    vel::GameObject& button = vel::need(input ? input->lastPressedUi() : nullptr, "the pressed ornament button");
+    vel::GameObject& button = grids::pressedButton(L);
     L.current = vel::parseIndex(button.name());
     ringOn(L, button);
     growAmongSiblings(button, {1.1f, 1.1f, 0});

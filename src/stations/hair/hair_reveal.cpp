@@ -1,40 +1,15 @@
 #include "stations/hair/hair_reveal.hpp"
 
-#include "platform/physics/collider.hpp"
+#include "stations/hair/grid_panels.hpp"
 #include "platform/render/sprite.hpp"
 
 namespace velvetina::hair {
 
 STATION_REGISTER(HairShared);
 
-namespace {
-
-template <typename F>
-void forEachPatch(HairShared& hair, F&& visit) {
-    vel::GameObject& mask = *hair.hairMask;
-    for (std::size_t i = 0; i < mask.childCount(); ++i) visit(mask.child(static_cast<long long>(i)));
-}
-
-void setPatch(vel::GameObject& patch, bool active, bool masking, bool touchable) {
-    patch.setActive(active);
-    patch.require<vel::SpriteMask>().setEnabled(masking);
-    patch.require<vel::CircleCollider>().setEnabled(touchable);
-}
-
-}  // namespace
-
-void armPatches(HairShared& hair) {
-    forEachPatch(hair, [](vel::GameObject& p) { setPatch(p, true, false, true); });
-}
-
-void closePatches(HairShared& hair) {
-    forEachPatch(hair, [](vel::GameObject& p) { setPatch(p, false, false, false); });
-}
-
-void openPatch(vel::GameObject& patch) {
-    patch.require<vel::SpriteMask>().setEnabled(true);
-    patch.require<vel::CircleCollider>().setEnabled(false);
-}
+void armPatches(HairShared& hair) { grids::armPatches(*hair.hairMask); }
+void closePatches(HairShared& hair) { grids::clearPatches(*hair.hairMask); }
+void openPatch(vel::GameObject& patch) { grids::paintPatch(patch); }
 
 int patchCount(const HairShared& hair) { return static_cast<int>(hair.hairMask->childCount()); }
 

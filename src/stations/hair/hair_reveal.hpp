@@ -9,11 +9,11 @@
 
 namespace velvetina::hair {
 
-// Every patch active with its mask off and its collider on: each can be opened once.
+// The mask patches (children of hairMask) armed, opened and cleared the way the nail polish
+// patches are (grid_panels.hpp): armed patches are active with the mask off and the collider on,
+// an opened patch shows the new hair and counts no more, cleared ones are inactive.
 void armPatches(HairShared& hair);
-// Every patch inactive with mask and collider off (a finished or cancelled reveal).
 void closePatches(HairShared& hair);
-// One patch shows the new hair from now on and counts no more.
 void openPatch(vel::GameObject& patch);
 // Number of mask patches.
 int patchCount(const HairShared& hair);

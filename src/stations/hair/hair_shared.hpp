@@ -30,8 +30,6 @@ public:
     STATION_FIELD(vel::Ref<vel::GameObject>, dec1);
     STATION_FIELD(std::vector<vel::Ref<vel::GameObject>>, colorGrids);
     STATION_FIELD(vel::Ref<vel::GameObject>, decGrid1);
-    // Where a grid stands when shown; hidden grids wait 10 units to its right.
-    STATION_FIELD(vel::Ref<vel::GameObject>, gridPos2);
     STATION_FIELD(vel::Ref<vel::ParticleSystem>, sparkParticle);
     STATION_FIELD(vel::Ref<vel::ParticleSystem>, clcikParticle);
     STATION_FIELD(vel::Ref<vel::SoundSource>, combSound);

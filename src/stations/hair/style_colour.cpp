@@ -2,11 +2,11 @@
 
 #include "level/drag_tool.hpp"
 #include "level/tool_rows.hpp"
-#include "platform/input/input_system.hpp"
 #include "platform/storage/preferences.hpp"
 #include "platform/tween/tweens.hpp"
 #include "platform/ui/widgets.hpp"
 #include "shell/motion/motion_behaviours.hpp"
+#include "stations/hair/grid_panels.hpp"
 #include "stations/hair/hair_reveal.hpp"
 #include "stations/spa/spa_common.hpp"
 #include "stations/spa/towel_mask_dryer.hpp"
@@ -47,8 +47,8 @@ int dollNumber(level3& L) {
 
 }  // namespace
 
-void slideGrid(vel::GameObject& grid, vel::GameObject& gridPos2, float dx) {
-    vel::Vec3 to = gridPos2.transform().position() + vel::Vec3{dx, 0, 0};
+void slideGrid(level3& level, vel::GameObject& grid, float dx) {
+    vel::Vec3 to = level.part<GridPanels>().gridPos2->transform().position() + vel::Vec3{dx, 0, 0};
     vel::tween::move(grid, to, 0.4f).ease(vel::Ease::linear).world();
 }
 
@@ -150,8 +150,7 @@ void StyleColour::HairColorSelect() {
     HairShared& hair = L.part<HairShared>();
     hair.dec1->setActive(false);
     L.clickSound->play();
-    auto* input = L.engine().system<vel::InputSystem>();
-    vel::GameObject& button = vel::need(input ? input->lastPressedUi() : nullptr, "the pressed colour button");
+    vel::GameObject& button = grids::pressedButton(L);
     L.current = vel::parseIndex(button.name());
     ringOn(L, button);
     vel::ParticleSystem& click = *hair.clcikParticle;
@@ -214,14 +213,15 @@ vel::Routine StyleColour::enableCurlers() {
 }
 
 void StyleColour::colorGridCome() {
-    HairShared& hair = level().part<HairShared>();
+    level3& L = level();
+    HairShared& hair = L.part<HairShared>();
     for (std::size_t i = 0; i < hair.colorGrids.size(); ++i) {
         vel::GameObject& grid = *hair.colorGrids[i];
         bool shown = static_cast<int>(i) == hair.styleCount;
         if (shown) grid.setActive(true);
-        slideGrid(grid, *hair.gridPos2, shown ? 0.0f : 10.0f);
+        slideGrid(L, grid, shown ? 0.0f : 10.0f);
     }
-    slideGrid(*hair.decGrid1, *hair.gridPos2, 10.0f);
+    slideGrid(L, *hair.decGrid1, 10.0f);
 }
 
 vel::Routine StyleColour::styleGridCome() {
@@ -229,7 +229,7 @@ vel::Routine StyleColour::styleGridCome() {
     moveTool(*level().group1, {-15, 0, 0}, 1.8f);
     co_await vel::seconds(1.8f);
     styleGrid->setActive(true);
-    vel::tween::move(*styleGrid, level().part<HairShared>().gridPos2->transform().position(), 0.5f)
+    vel::tween::move(*styleGrid, level().part<GridPanels>().pos->transform().position(), 0.5f)
         .ease(vel::Ease::linear)
         .world();
 }
@@ -251,9 +251,9 @@ using vel::GameObject;
 StyleColour& stationOf(level3& L) { return L.part<StyleColour>(); }
 const ToolRows kStyleColourRows{
     press{tag("dummy"), [](level3& L, GameObject& self) { stationOf(L).HairStylestyleSelect(self); }},
+    press{"colorBtn", [](level3& L, GameObject&) { stationOf(L).colorGridCome(); }},
     begin{"brushCollider1", tag("mask"), [](level3& L, GameObject&, GameObject& other) { stationOf(L).brushRubbing1(other); }},
     begin{"brushCollider2", tag("mask"), [](level3& L, GameObject&, GameObject& other) { stationOf(L).brushRubbing2(other); }},
-    button{"colorGridCome"},
     button{"HairColorSelect"},
 };
 const ToolRowsRegistration kStyleColourRowsRegistration{kStyleColourRows};

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+class level3;
+
 namespace velvetina::hair {
 
 class StyleColour : public Station {
@@ -34,7 +36,8 @@ public:
     STATION_SEQUENCE(styleGridCome);
     vel::Routine gridScroll();
     STATION_SEQUENCE(gridScroll);
-    // The colour grid of the current style slides in; the other grids slide away.
+    // The colour grid of the current style slides in; the other grids slide away (the palette
+    // button's press, or a scene binding).
     void colorGridCome();
     STATION_OPERATION(colorGridCome);
 
@@ -43,7 +46,8 @@ public:
     void brushRubbing2(vel::GameObject& collision);
 };
 
-// Slides `grid` to the world position of `gridPos2` plus (dx, 0, 0) (linear, 0.4 s).
-void slideGrid(vel::GameObject& grid, vel::GameObject& gridPos2, float dx);
+// Slides `grid` to the world position of the grids' place (gridPos2) plus (dx, 0, 0), linear,
+// 0.4 s: 0 shows it, 10 hides it.
+void slideGrid(level3& level, vel::GameObject& grid, float dx);
 
 }  // namespace velvetina::hair
