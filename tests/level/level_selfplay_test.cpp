@@ -47,6 +47,8 @@ TEST(LevelSelfPlay, HairLevelsPlayTheirChainThenEveryHairToolToThePhoto) {
     const Case cases[] = {
         {"level1", {"use shampoo", "use shower2", "use towel", "use brushM", "use shower2", "use dryer", "use oil",
                     "use oilLayer", "use steamer"}},
+        {"level2", {"use shampoo", "use shower2", "use towel", "use brushM", "use shower2", "use dryer", "use scissor",
+                    "use comb", "use oil", "use oilLayer"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

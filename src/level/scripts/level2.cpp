@@ -21,13 +21,20 @@ const LevelScript kLevel2{
     then{"dryer", {"scissorBlink"}},
     then{"haircut", {"combBlink"}},
     then{"comb", {"oilBlink"}},
+    // The oil comes back on the spa tray, and its massage heals the damaged hair.
+    value{"oilTrayX", -6.58f},
     value{"oilExtraWait", 1.4f},
+    flag{"massageHealsHair"},
     then{"oil", {"handIndiOil"}},
     then{"oilHand", {"hairStyleWorkingCome"}},  // no steamer here
+    // The doll's place at the styling table; curls are drawn at full scale.
+    value{"hairDollX", -5.55f},
+    value{"hairDollY", -3.72f},
+    flag{"curlsAtFullScale"},
     // The hair phase: the player works freely; these completions bring the photo button or
     // make the curlers usable again.
-    then{"hairStyle", {"showPhotoButton"}},
-    then{"hairColour", {"showPhotoButton", "enableCurlers"}},
+    then{"hairStyle", {"showFinishButtons"}},
+    then{"hairColour", {"showFinishButtons", "enableCurlers"}},
     then{"curler", {"enableCurlers"}},
     then{"hairDecoration", {"enableCurlers"}},
 };
