@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <random>
 
 namespace velvetina {
 namespace {
@@ -102,6 +103,16 @@ bool bannerAfterOtherSteps(const LevelScript& script) {
 bool onScreen(const vel::InputSystem& input, const vel::GameObject& o) {
     vel::Vec3 at = o.transform().position();
     return input.viewport().contains(input.worldToScreen({at.x, at.y}));
+}
+
+// Why a child could not reach `o` at its centre: off the screen, or under a UI element; empty
+// when it can.
+std::string outOfReach(vel::Engine& engine, const vel::InputSystem& input, const vel::GameObject& o) {
+    if (!onScreen(input, o)) return o.name() + " is off screen";
+    vel::Vec3 at = o.transform().position();
+    if (const vel::GameObject* cover = vel::uiHitTest(engine, at.xy()).element)
+        return o.name() + " is under the UI element " + cover->name();
+    return {};
 }
 
 bool isNumber(const std::string& name) {
@@ -226,7 +237,7 @@ void LevelAutoplay::beforeFrame(vel::Engine& engine) {
         lastProgressTime_ = now;
         pressedRows_.clear();
     } else if (now - lastProgressTime_ > options_.stuckSeconds) {
-        std::string why = lastIssue_;
+        std::string why = unreachable_.empty() ? lastIssue_ : unreachable_;
         if (why.empty()) why = tool_ ? tool_->name() + " made no progress" : "no tool offered and no photo button";
         giveUp("nothing to do for " + std::to_string(static_cast<int>(options_.stuckSeconds)) + " s: " + why);
         return;
@@ -389,9 +400,16 @@ void LevelAutoplay::chooseAction(vel::Engine& engine) {
 
 std::vector<LevelAutoplay::Choice> LevelAutoplay::choices(vel::Engine& engine, const vel::InputSystem& input) const {
     std::vector<Choice> out;
+    unreachable_.clear();
     for (vel::GameObject* o : offeredTools(engine)) {
-        if (o->require<level3DragTool>().isDone || !onScreen(input, *o)) continue;  // gliding home, or out of sight
-        if (auto use = useOf(*o)) out.push_back({o, *use, useKey(*o)});
+        if (o->require<level3DragTool>().isDone) continue;  // gliding home
+        auto use = useOf(*o);
+        if (!use) continue;
+        if (std::string why = outOfReach(engine, input, *o); !why.empty()) {  // out of a child's reach
+            if (unreachable_.empty()) unreachable_ = "the offered tool " + why;
+            continue;
+        }
+        out.push_back({o, *use, useKey(*o)});
     }
     std::vector<std::string> rows;
     ToolRowRegistry::global().forEachButton([&](const ButtonRow& row) {
@@ -448,6 +466,10 @@ bool LevelAutoplay::waitForCalm(vel::Engine& engine) {
 void LevelAutoplay::useTool(vel::Engine& engine, vel::GameObject& tool, PressKind kind) {
     vel::PointerScript& script = engine.system<vel::InputSystem>()->script();
     waitingSince_ = -1;
+    if (&tool != lastPick_)
+        slipPending_ = kind == PressKind::drag && options_.slipChance > 0 &&
+                       std::uniform_real_distribution<float>(0, 1)(engine.random()) < options_.slipChance;
+    lastPick_ = &tool;
     tool_.reset(&tool);
     toolKind_ = kind;
     visited_.clear();
@@ -551,11 +573,16 @@ void LevelAutoplay::work(vel::Engine& engine) {
             return;
         }
     }
-    // Next target: the nearest one not touched yet in this press.
+    // Next target: the nearest one within reach not touched yet in this press.
     const ToolTarget* next = nullptr;
     float best = std::numeric_limits<float>::max();
+    const auto& input = *engine.system<vel::InputSystem>();
     for (auto& c : targets) {
         if (std::find(visited_.begin(), visited_.end(), c.object) != visited_.end()) continue;
+        if (std::string why = outOfReach(engine, input, *c.object); !why.empty()) {
+            lastIssue_ = "the target of " + tool.name() + ": " + why;
+            continue;
+        }
         vel::Vec2 p = pointerFor(*c.object);
         float d = (p - toolAt.xy()).length();
         if (d < best) best = d, next = &c;
@@ -565,18 +592,27 @@ void LevelAutoplay::work(vel::Engine& engine) {
         script.hold(2);
         return;
     }
-    target_.reset(next->object);
-    visited_.push_back(next->object);
     vel::Vec2 p = pointerFor(*next->object);
     int frames = std::clamp(static_cast<int>(std::ceil(best / kDragSpeed)), 2, 40);
+    if (slipPending_) {  // let go halfway; the tool glides home and is taken up again
+        slipPending_ = false;
+        vel::Vec2 from = toolAt.xy();
+        script.dragTo(from + (p - from) * 0.5f, std::max(frames / 2, 1)).release();
+        phase_ = Phase::releasing;
+        settleFrames_ = 2;
+        return;
+    }
+    target_.reset(next->object);
+    visited_.push_back(next->object);
     script.dragTo(p, frames).hold(2);
 }
 
-std::unique_ptr<vel::Autoplay> makeLevelAutoplayer(vel::Engine& engine, vel::AutoplayReport& report) {
+std::unique_ptr<vel::Autoplay> makeLevelAutoplayer(vel::Engine& engine, vel::AutoplayReport& report,
+                                                   AutoplayOptions options) {
     bool hasController = false;
     engine.forEachObject([&](vel::GameObject& o) { hasController = hasController || o.getComponent<level3>(); });
     if (!hasController) return nullptr;
-    return std::make_unique<LevelAutoplay>(report);
+    return std::make_unique<LevelAutoplay>(report, std::move(options));
 }
 
 namespace {

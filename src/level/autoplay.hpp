@@ -43,6 +43,9 @@ struct AutoplayOptions {
     // Operations of buttons pressed as soon as they show, once each, before anything else (a
     // player who takes a shortcut, such as a skip button).
     std::vector<std::string> shortcuts;
+    // Chance, drawn from the engine's seeded random numbers, that a drag is let go halfway once
+    // and the tool taken up again after it has glided home (a child's slip).
+    float slipChance = 0;
 };
 
 class LevelAutoplay : public vel::Autoplay {
@@ -97,6 +100,9 @@ private:
     Phase phase_ = Phase::idle;
     vel::Ref<vel::GameObject> tool_;
     PressKind toolKind_ = PressKind::drag;  // how tool_ is used, from its rows when it was picked
+    bool slipPending_ = false;              // this use of the tool lets go halfway once
+    const vel::GameObject* lastPick_ = nullptr;  // compared only, never followed
+    mutable std::string unreachable_;       // why an offered tool is out of a child's reach (choices)
     vel::Ref<vel::GameObject> target_;
     std::vector<const vel::GameObject*> visited_;
     std::vector<std::string> pressedRows_;  // button rows used since the game state last changed
@@ -132,7 +138,8 @@ private:
 };
 
 // A level player when the loaded scene holds a level controller, else null.
-std::unique_ptr<vel::Autoplay> makeLevelAutoplayer(vel::Engine& engine, vel::AutoplayReport& report);
+std::unique_ptr<vel::Autoplay> makeLevelAutoplayer(vel::Engine& engine, vel::AutoplayReport& report,
+                                                   AutoplayOptions options = {});
 
 // Plays `first` (the menus) and, once it has brought a level scene up, that level; null when
 // `first` is null.

@@ -237,6 +237,72 @@ TEST(SelfPlay, DrivesAPatchToolThroughTheInputPathToThePhoto) {
     EXPECT_EQ(rig.level->photosTaken, 1);
 }
 
+// The sponge's rows of the test above: the sensor works while held; the fifth patch completes.
+struct SpongeRows {
+    explicit SpongeRows(SpongeLevel& level)
+        : rows{velvetina::pickup{"fixtureSponge", [](level3&, GameObject& self) {
+                   self.child(0).getComponent<vel::BoxCollider>()->setEnabled(true);
+               }},
+               velvetina::release{"fixtureSponge", [](level3&, GameObject& self) {
+                   self.child(0).getComponent<vel::BoxCollider>()->setEnabled(false);
+               }},
+               velvetina::begin{"fixtureSpongeCollider", velvetina::tag("mask"),
+                                [&level](level3& L, GameObject& self, GameObject& patch) {
+                                    if (!L.salon().patchFill(patch, *level.foam)) return;
+                                    L.salon().retireTool(*self.parent(), &self);
+                                    L.salon().sendHome(*self.parent(), vel::Ease::linear, 0.7f);
+                                    L.cameraBtn->setActive(true);
+                                }}},
+          registration(rows) {}
+    velvetina::ToolRows rows;
+    velvetina::ToolRowsRegistration registration;
+};
+
+TEST(SelfPlay, ASlipLetsTheToolGoHalfwayOnceAndTakesItUpAgain) {
+    LevelRig rig("fixtureLevel");
+    SpongeLevel level(rig);
+    SpongeRows rows(level);
+    velvetina::AutoplayOptions options;
+    options.slipChance = 1;
+    Outcome outcome = selfPlay(rig, options);
+    EXPECT_TRUE(outcome.succeeded) << outcome.reason << "\n" << outcome.lines;
+    EXPECT_EQ(outcome.lines, "autoplay: use fixtureSponge\nautoplay: use fixtureSponge\nautoplay: press cameraBtn\n");
+}
+
+TEST(SelfPlay, AnOfferedToolOrItsTargetOutOfReachIsReportedByName) {
+    struct Case {
+        const char* what;
+        std::function<void(LevelRig&, SpongeLevel&)> arrange;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"tool off screen", [](LevelRig&, SpongeLevel& l) { l.sponge->transform().setPosition({11, -3, 0}); },
+         "the offered tool fixtureSponge is off screen"},
+        {"tool under a panel",
+         [](LevelRig& rig, SpongeLevel& l) {
+             GameObject& cover = rig.object("cover", l.sponge->transform().position());
+             cover.addComponent<vel::Image>().size = {2, 2, 0};
+         },
+         "the offered tool fixtureSponge is under the UI element cover"},
+        {"target off screen",
+         [](LevelRig&, SpongeLevel& l) { l.foam->child(0).child(4).transform().setPosition({12, 0, 0}); },
+         "the target of fixtureSponge: patch4 is off screen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelRig rig("fixtureLevel");
+        SpongeLevel level(rig);
+        SpongeRows rows(level);
+        c.arrange(rig, level);
+        velvetina::AutoplayOptions options;
+        options.stuckSeconds = 3;
+        Outcome outcome = selfPlay(rig, options);
+        EXPECT_TRUE(outcome.finished);
+        EXPECT_FALSE(outcome.succeeded);
+        EXPECT_NE(outcome.reason.find(c.reason), std::string::npos) << outcome.reason << "\n" << outcome.lines;
+    }
+}
+
 TEST(SelfPlay, PressesTheCameraOnlyOnceTheRetiredToolHasLandedAndAPauseHasPassed) {
     LevelRig rig("fixtureLevel");
     SpongeLevel level(rig);
