@@ -1,0 +1,176 @@
+// The hair stations on the real hair-level scenes: the hair reveal of styles, colours and
+// curlers, the page arrows, the haircut and the comb.
+
+#include "level/drag_tool.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/render/sprite.hpp"
+#include "platform/ui/widgets.hpp"
+#include "stations/hair/curlers_shine.hpp"
+#include "stations/hair/cut_comb.hpp"
+#include "stations/hair/hair_shared.hpp"
+#include "stations/hair/style_arrows.hpp"
+#include "stations/hair/style_colour.hpp"
+#include "support/scene_rig.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace velvetina::hair;
+using testsupport::SceneRig;
+
+float alphaOf(vel::GameObject& o) { return o.require<vel::SpriteRenderer>().color.a; }
+bool boxOn(vel::GameObject& o) { return o.require<vel::BoxCollider>().enabled(); }
+
+// The level after its spa: the styling table is in and the doll stands at it.
+struct HairPhase : SceneRig {
+    explicit HairPhase(const char* scene) : SceneRig(scene) {
+        level->startStation("hairStyleWorkingCome");
+        seconds(2.6);
+    }
+    HairShared& hair() { return part<HairShared>(); }
+    vel::GameObject& patch(int i) { return hair().hairMask->child(i); }
+    int patches() { return static_cast<int>(hair().hairMask->childCount()); }
+    vel::GameObject& styleButton(int page, int k) { return level->table->child(page).child(k); }
+    vel::GameObject& colourButton(int grid, int k) { return hair().colorGrids[grid]->child(0).child(k); }
+    vel::GameObject& curler(int k) { return *hair().curlers[k]; }
+};
+
+TEST(HairStyle, TheStyleComesWithAllButOnePatchAndTheOldHairStaysHalfVisible) {
+    HairPhase rig("level1");
+    HairShared& hair = rig.hair();
+    StyleColour& S = rig.part<StyleColour>();
+    const vel::Picture own = hair.lowerStyle->require<vel::SpriteRenderer>().sprite;
+    ASSERT_TRUE(own.recolor.has_value());  // the chosen doll's own hair colour
+
+    S.HairStylestyleSelect(rig.styleButton(0, 1));
+    EXPECT_EQ(rig.styleButton(0, 1).transform().localScale(), (vel::Vec3{1.08f, 1.08f, 0.08f}));
+    EXPECT_EQ(rig.styleButton(0, 0).transform().localScale(), (vel::Vec3{1, 1, 0}));
+    int n = rig.patches();
+    for (int i = 0; i < n - 2; ++i) {
+        S.brushRubbing1(rig.patch(i));
+        EXPECT_FALSE(rig.patch(i).require<vel::CircleCollider>().enabled());  // counted once
+        EXPECT_GE(alphaOf(*hair.lowerStyle), 0.5f);
+        EXPECT_TRUE(hair.upperStyle->activeSelf());
+    }
+    EXPECT_FLOAT_EQ(rig.level->statusSlider->value, static_cast<float>(n - 2) / n);
+    S.brushRubbing1(rig.patch(n - 2));
+    const vel::Picture applied = hair.lowerStyle->require<vel::SpriteRenderer>().sprite;
+    EXPECT_EQ(applied.path, S.hairStyleSprites[1].path);
+    EXPECT_EQ(applied.recolor, own.recolor);  // the new style keeps the doll's colour
+    EXPECT_FALSE(hair.upperStyle->activeSelf());
+    EXPECT_FLOAT_EQ(alphaOf(*hair.lowerStyle), 1.0f);
+    EXPECT_TRUE(hair.brush1->require<level3DragTool>().isStop);
+    EXPECT_EQ(hair.styleCount, 1);
+    EXPECT_TRUE(rig.level->cameraBtn->activeSelf());
+}
+
+TEST(HairColour, ColouringKeepsTheOldHairAndTheCurlersWaitASecondAfterIt) {
+    HairPhase rig("level1");
+    HairShared& hair = rig.hair();
+    StyleColour& S = rig.part<StyleColour>();
+    hair.dec1->setActive(true);
+    S.colorGridCome();
+    rig.seconds(0.5);
+    rig.pressUi(rig.colourButton(0, 3));
+    EXPECT_FALSE(hair.dec1->activeSelf());  // the ornament comes off
+    EXPECT_EQ(rig.level->current, 3);
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(boxOn(rig.curler(k)));
+    int n = rig.patches();
+    for (int i = 0; i < n - 1; ++i) {
+        EXPECT_FLOAT_EQ(alphaOf(*hair.lowerStyle), 1.0f);
+        S.brushRubbing2(rig.patch(i));
+    }
+    EXPECT_EQ(hair.lowerStyle->require<vel::SpriteRenderer>().sprite,
+              rig.colourButton(0, 3).child(0).require<vel::Image>().picture);
+    rig.seconds(0.9);
+    EXPECT_FALSE(boxOn(rig.curler(0)));
+    rig.seconds(0.2);
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(boxOn(rig.curler(k)));
+}
+
+TEST(Curlers, OneCurlerAtATimeAndFullScaleCurlsOnlyWhereTheLevelSaysSo) {
+    for (const char* scene : {"level1", "level2"}) {
+        SCOPED_TRACE(scene);
+        HairPhase rig(scene);
+        HairShared& hair = rig.hair();
+        CurlersShine& S = rig.part<CurlersShine>();
+        hair.upperStyle->transform().setLocalScale({0.5f, 0.5f, 1});
+        S.curlerTouch(rig.curler(0));
+        const vel::Picture first = hair.upperStyle->require<vel::SpriteRenderer>().sprite;
+        S.curlerTouch(rig.curler(2));  // the first curler is still working
+        EXPECT_EQ(hair.upperStyle->require<vel::SpriteRenderer>().sprite, first);
+        float scale = hair.upperStyle->transform().localScale().x;
+        EXPECT_FLOAT_EQ(scale, std::string(scene) == "level2" ? 1.0f : 0.5f);
+
+        for (int i = 0; i < rig.patches() - 1; ++i) S.curlerRubbing(rig.curler(2), rig.patch(i));
+        EXPECT_EQ(hair.lowerStyle->require<vel::SpriteRenderer>().sprite.path, first.path);
+        EXPECT_TRUE(rig.curler(2).require<level3DragTool>().isStop);
+        EXPECT_TRUE(hair.isCurlerWorking);
+        rig.seconds(1.1);
+        EXPECT_FALSE(hair.isCurlerWorking);
+    }
+}
+
+TEST(StyleArrows, TheEndPagesMoveNothingButStillRestTheArrowsAndTheBrush) {
+    HairPhase rig("level1");
+    StyleArrows& S = rig.part<StyleArrows>();
+    vel::GameObject& back = rig.level->tableF->child(0);
+    vel::GameObject& forward = rig.level->tableF->child(1);
+    vel::GameObject& brush = *rig.hair().brush1;
+    rig.level->salon().offerTool(brush);
+
+    S.ArrowPress(back);  // already on the first page
+    EXPECT_EQ(S.arrowCounter, 0);
+    EXPECT_FALSE(boxOn(back));
+    EXPECT_TRUE(brush.require<level3DragTool>().isStop);
+    rig.seconds(0.45);
+    EXPECT_TRUE(boxOn(back));
+
+    for (int press = 0; press < 3; ++press) {
+        S.ArrowPress(forward);
+        rig.seconds(0.45);
+    }
+    EXPECT_EQ(S.arrowCounter, 2);
+    EXPECT_NEAR(rig.level->table->child(2).transform().localPosition().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(rig.level->table->child(1).transform().localPosition().x, 14.0f, 1e-4f);
+    S.ArrowPress(back);  // the page that left comes back from where it waits
+    rig.seconds(0.45);
+    EXPECT_NEAR(rig.level->table->child(1).transform().localPosition().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(rig.level->table->child(2).transform().localPosition().x, -14.0f, 1e-4f);
+}
+
+TEST(CutComb, CuttingAndCombingFadeWithTheMeterAndHandOverToTheOil) {
+    SceneRig rig("level2");
+    CutComb& S = rig.part<CutComb>();
+    level3& L = *rig.level;
+    int& combOffer = rig.countStarts("combBlink");
+    L.salon().offerTool(*S.scissor);
+    int steps = 0;
+    while (!S.scissor->require<level3DragTool>().isStop && steps < 1000) {
+        S.scissorRub();
+        ++steps;
+        if (!S.scissor->require<level3DragTool>().isStop) EXPECT_GE(alphaOf(*S.hairCut), 0.1f);
+    }
+    EXPECT_EQ(steps, 255);
+    EXPECT_FLOAT_EQ(alphaOf(*S.hairCut), 0.0f);
+    EXPECT_FLOAT_EQ(alphaOf(S.hairCut->child(0)), 0.0f);
+    EXPECT_NEAR(S.scissor->child(1).transform().rotation(), -20.0f, 1e-3f);
+    EXPECT_EQ(combOffer, 1);
+
+    rig.starts.clear();
+    int& oilOffer = rig.countStarts("oilBlink");
+    L.salon().offerTool(*S.comb);
+    steps = 0;
+    while (!S.comb->require<level3DragTool>().isStop && steps < 1000) {
+        S.combRubbing();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 255);
+    for (auto& tangle : S.hairComb) EXPECT_FLOAT_EQ(alphaOf(*tangle), 0.0f);
+    EXPECT_EQ(L.rays->parent(), S.comb->parent());
+    EXPECT_EQ(L.rays->transform().localPosition(), (vel::Vec3{0, -100, 0}));
+    EXPECT_EQ(oilOffer, 1);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// A real level scene loaded in process with the engine wired like the program: time runs by
+// frames, taps and button presses go through the input path, the stations are reached by their
+// parts, and a sequence can be counted instead of run.
+
+#include "level/level3.hpp"
+#include "platform/input/input_system.hpp"
+#include "support/game_engine.hpp"
+
+#include <map>
+#include <string>
+
+namespace testsupport {
+
+class SceneRig {
+public:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    explicit SceneRig(const std::string& scene) : loader(VELVETINA_ASSETS_DIR) {
+        wireLikeTheProgram(engine, loader);
+        input = engine.system<vel::InputSystem>();
+        engine.loadSceneNow(scene);
+        engine.step(kFrame);
+        level = level3::Instance();
+    }
+
+    void frames(int n) { engine.runFrames(n, kFrame); }
+    void seconds(double s) { frames(static_cast<int>(s / kFrame + 0.5)); }
+    void playInput() {
+        while (!input->script().idle()) engine.step(kFrame);
+    }
+    void pressUi(vel::GameObject& o) {
+        input->script().pressUi(o);
+        playInput();
+    }
+    // Counts the starts of sequence `name` instead of running it.
+    int& countStarts(const std::string& name) {
+        starts[name] = 0;
+        level->stationOverride = [this](std::string_view sequence) {
+            auto it = starts.find(std::string(sequence));
+            if (it == starts.end()) return false;
+            ++it->second;
+            return true;
+        };
+        return starts[name];
+    }
+    template <typename S>
+    S& part() { return level->part<S>(); }
+
+    vel::SceneLoader loader;
+    vel::Engine engine;
+    vel::InputSystem* input = nullptr;
+    level3* level = nullptr;
+    std::map<std::string, int> starts;
+};
+
+}  // namespace testsupport
