@@ -1,0 +1,327 @@
+#!/usr/bin/env python3
+"""Writes the grid-level scenes "level3" (makeup, lenses and dresses by tapping) and "level4"
+(accessories dragged onto the doll): their panels hold many near-identical item buttons, so the
+items are listed here once, as tables, and the scene files are written from them.
+Run from the repository root: python3 tools/make_dress_scenes.py
+"""
+import json
+import os
+
+SCENES = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes")
+CTRL = {"ref": "Hud/Controller"}
+
+
+def pic(name, colour=None):
+    return f"sprites/{name}.svg" + (f"?recolor={colour.lower()}" if colour else "")
+
+
+def variants(group, shapes):
+    """[(shape, [colours])] -> [(layer picture, icon picture)] in order."""
+    return [(pic(f"{group}/{s}", c), pic(f"{group}/{s}_icon", c)) for s, cs in shapes for c in cs]
+
+
+# ---- what the panels offer ---------------------------------------------------------------------
+
+MAKEUP = [  # kind: (layer sorting order, brush picture, patches (doll-local x, y, scale), items)
+    ("blush", 21, "brush_blush", [(-1.05, 1.2, .6), (-0.78, 1.16, .6), (0.78, 1.16, .6), (1.05, 1.2, .6)],
+     variants("makeup", [("blush_round", ["FF8FB1", "F7A8C8", "FFB48A", "FF7F6B"]),
+                         ("blush_heart", ["E8609A", "FF5C8A", "C9B6F2", "FF9E7A"])])),
+    ("eyeshadow", 21, "brush_shadow", [(-0.78, 2.05, .6), (-0.46, 2.14, .6), (0.46, 2.14, .6), (0.78, 2.05, .6)],
+     variants("makeup", [("eyeshadow_soft", ["9B7BD8", "5BA8E0", "5CC4A8", "F4B73A"]),
+                         ("eyeshadow_wing", ["E8609A", "C9B6F2", "A7D8F5", "8E4B9E"])])),
+    ("lipstick", 26, "brush_lipstick", [(-0.2, 0.9, .45), (0.0, 0.92, .45), (0.2, 0.9, .45)],
+     variants("makeup", [("lipstick_classic", ["E8609A", "D93A5A", "FF7F6B", "B0306A", "F7A8C8"]),
+                         ("lipstick_gloss", ["FF5C8A", "C9B6F2", "FF9E7A"])])),
+    ("lashes", 25, "brush_liner", [(-0.88, 2.15, .6), (-0.45, 2.3, .6), (0.45, 2.3, .6), (0.88, 2.15, .6)],
+     variants("makeup", [("lashes_cat", ["5B3A5E", "5BA8E0"]), ("lashes_flutter", ["3A2340", "9B7BD8"]),
+                         ("lashes_dots", ["5B3A5E", "E8609A"]), ("lashes_sparkle", ["5CC4A8", "F4B73A"])])),
+    ("paint", 21, "brush_paint", [(-1.12, 1.12, .55), (-0.86, 0.96, .55), (-0.84, 1.3, .55)],
+     variants("makeup", [("paint_heart", ["E8609A", "9B7BD8"]), ("paint_star", ["F4B73A", "5BA8E0"]),
+                         ("paint_flower", ["C9B6F2", "FF7F6B"]), ("paint_butterfly", ["5BA8E0", "E8609A"])])),
+    ("gems", 21, "brush_gems", [(-1.18, 1.55, .6), (0.0, 2.38, .5), (1.18, 1.55, .6)],
+     variants("makeup", [("gems_dots", ["5BA8E0", "E8609A"]), ("gems_hearts", ["FF5C8A", "9B7BD8"]),
+                         ("gems_stars", ["F4B73A", "5CC4A8"]), ("gems_drops", ["A7D8F5", "C9B6F2"])])),
+]
+LENSES = variants("makeup", [("lens_plain", ["5BA8E0", "5CC4A8", "9B7BD8", "8D5A3B", "E8609A", "F4B73A"]),
+                             ("lens_stars", ["5BA8E0", "E8609A"])])
+DRESSES = variants("dress", [("dress_gown", ["9B7BD8", "E8609A", "5BA8E0", "F4B73A"]),
+                             ("dress_tutu", ["F7A8C8", "A8E6CF", "C9B6F2", "FF7F6B"])])
+
+# The accessory walk of "level4", in step order (the doll zooms in for the crown, earrings and
+# necklace); each slot: sorting order, collider offset and size (doll-local), items.
+ACCESSORIES = [
+    ("bag", 19, (1.6, -2.75), (1.4, 1.4),
+     variants("dress", [("bag_handbag", ["E8609A", "5BA8E0", "F4B73A", "9B7BD8"]),
+                        ("bag_heart", ["FF5C8A", "5CC4A8", "C9B6F2", "FF7F6B"])])),
+    ("crown", 35, (0.0, 3.6), (2.6, 1.2),
+     variants("dress", [("crown_tiara", ["E8609A", "5BA8E0", "5CC4A8", "9B7BD8"]),
+                        ("crown_flowers", ["F7A8C8", "FFD66B", "C9B6F2", "FF7F6B"])])),
+    ("dress", 18, (0.0, -2.2), (3.2, 3.2), DRESSES),
+    ("earRing", 35, (0.0, 1.4), (3.8, 0.9),
+     variants("dress", [("earring_drops", ["5CC4A8", "E8609A", "5BA8E0", "9B7BD8"]),
+                        ("earring_hoops", ["F4B73A", "E8609A", "C9B6F2", "5CC4A8"])])),
+    ("necklace", 19, (0.0, -0.35), (1.8, 0.9),
+     variants("dress", [("necklace_pearls", ["5BA8E0", "E8609A", "5CC4A8", "9B7BD8"]),
+                        ("necklace_locket", ["E8609A", "F4B73A", "5BA8E0", "FF7F6B"])])),
+    ("dressH", 35, (1.1, 3.45), (1.4, 1.2),
+     variants("dress", [("hair_bow", ["E8609A", "5BA8E0", "F4B73A", "9B7BD8"]),
+                        ("hair_flower", ["F7A8C8", "C9B6F2", "FF7F6B", "A8E6CF"])])),
+    ("shoes", 18, (0.0, -4.5), (1.8, 0.8),
+     variants("dress", [("shoes_flats", ["E8609A", "5BA8E0", "9B7BD8", "F4B73A"]),
+                        ("shoes_boots", ["FF7F6B", "5CC4A8", "C9B6F2", "8E4B9E"])])),
+]
+
+# ---- layout -----------------------------------------------------------------------------------------
+
+POS = [5.0, -0.2]             # where the panel on screen stands
+OFF = [25.0, -0.2]            # where the panels wait, off screen to the right
+CELL, PITCH = 1.4, 1.55
+
+
+def sprite(picture=None, order=0, **extra):
+    c = {"type": "SpriteRenderer", "sortingOrder": order}
+    if picture:
+        c["sprite"] = picture
+    c.update(extra)
+    return c
+
+
+def image(picture, size, **extra):
+    c = {"type": "Image", "size": [size, size] if not isinstance(size, list) else size}
+    if picture:
+        c["picture"] = picture
+    c.update(extra)
+    return c
+
+
+def button(operation):
+    return {"type": "Button", "onClickTarget": CTRL, "onClickOperation": operation}
+
+
+def grid_cells(n):
+    """Two columns, top row first."""
+    rows = (n + 1) // 2
+    top = (rows - 1) * PITCH / 2
+    return [[(-0.8 if i % 2 == 0 else 0.8), round(top - (i // 2) * PITCH, 3)] for i in range(n)]
+
+
+def panel(name, content_name, items, at):
+    """A scroll view: child 0 the viewport (child 0 the content of items), child 1 the scroll bar."""
+    return {
+        "name": name, "active": False, "position": at,
+        "components": [
+            image("sprites/dress/panel_tall.svg", [4.4, 6.05], raycastTarget=False),
+            {"type": "ScrollRect", "size": [3.6, 5.3], "horizontal": False, "vertical": True,
+             "content": {"ref": f"Grids/{name}/viewport/{content_name}"},
+             "viewport": {"ref": f"Grids/{name}/viewport"},
+             "verticalScrollbar": {"ref": f"Grids/{name}/scrollbar"}},
+        ],
+        "children": [
+            {"name": "viewport", "position": [-0.15, 0],
+             "children": [{"name": content_name, "children": items}]},
+            {"name": "scrollbar", "position": [1.85, 0],
+             "components": [{"type": "Scrollbar", "size": [0.25, 5.0], "vertical": True, "handleSize": 0.3,
+                             "track": "sprites/dress/scroll_track.svg", "handle": "sprites/dress/scroll_handle.svg"}]},
+        ],
+    }
+
+
+def tap_item(number, icon, operation, icon_name, at, size=CELL, tag=None):
+    """A grid button named by its number; child 0 shows the item (its name is read by some handlers)."""
+    child = {"name": icon_name, "components": [image(icon, size * 0.86, raycastTarget=False)]}
+    if tag:
+        child["tag"] = tag
+    return {"name": str(number), "position": at,
+            "components": [image("sprites/ui/grid_btn.svg", size), button(operation)],
+            "children": [child]}
+
+
+def column(name, x, items, operation):
+    top = 3.0
+    return {"name": name, "children": [
+        tap_item(i, icon, operation, "look", [x, round(top - i * 0.95, 3)], size=0.9)
+        for i, (_, icon) in enumerate(items)]}
+
+
+def background():
+    return {"name": "Background", "position": [0, 0, 10],
+            "components": [sprite("sprites/dress/bg_dressing_room.svg", -10)]}
+
+
+def doll_cards():
+    """table1's child 0 holds one thing per doll; the start routing shows the chosen doll's card."""
+    return {"name": "table1", "position": [7.0, 3.75], "children": [{"name": "cards", "children": [
+        {"name": f"card{i}", "active": False, "scale": 0.34,
+         "components": [sprite(f"sprites/doll/doll_card_{i}.svg", 5)]} for i in range(4)]}]}
+
+
+def sparkle(name, order=60):
+    return {"name": name, "components": [{
+        "type": "ParticleSystem", "playOnAwake": False, "picture": "sprites/fx/sparkle.svg",
+        "duration": 0.3, "burstCount": 6, "startLifetimeMin": 0.4, "startLifetimeMax": 0.7,
+        "startSpeedMin": 0.4, "startSpeedMax": 1.2, "startSizeMin": 0.15, "startSizeMax": 0.3,
+        "startColor": [1, 0.95, 0.6, 1], "endColor": [1, 0.8, 0.9, 0], "sortingOrder": order}]}
+
+
+def marks():
+    """The selection ring and the tick: UI images (they must show above the grid buttons); the
+    handlers scale them to 0.06 and 0.9 on the pressed button, so their sizes are set for that."""
+    return {"name": "Marks", "children": [
+        {"name": "circle2", "active": False,
+         "components": [image("sprites/dress/ring.svg", round(1.55 / 0.06, 3), raycastTarget=False)]},
+        {"name": "tick", "active": False,
+         "components": [image("sprites/dress/tick_mark.svg", 0.6, raycastTarget=False)]},
+    ]}
+
+
+def hud(fields, next_level):
+    fields = dict(fields)
+    fields.update({
+        "clickEffect": {"ref": "Effects/clickEffect", "component": "ParticleSystem"},
+        "circle2": {"ref": "Marks/circle2"},
+        "gridBtns": {"ref": "gridBtns"},
+        "pos": {"ref": "Anchors/pos"},
+        "table1": {"ref": "table1"},
+        "eyeBlink": {"ref": "Doll/eyesOpen"},
+        "eyeBlink2": {"ref": "Doll/eyesClosed"},
+        "btnSprite": "sprites/ui/grid_btn.svg",
+        "btnSpriteClick": "sprites/ui/grid_btn_selected.svg",
+    })
+    return {"prefab": "level_hud", "name": "Hud", "overrides": {
+        "Controller": {"components": {"level3": fields}},
+        "NextBtn": {"active": True, "components": {"Button": {"onClickArgument": next_level}}}}}
+
+
+def common(objects):
+    return [background(), doll_cards()] + objects + [
+        {"name": "Anchors", "children": [{"name": "pos", "position": POS}]},
+        marks(),
+        {"name": "Effects", "children": [sparkle("clickEffect", 62), sparkle("makeupParticle", 61)]},
+    ]
+
+
+# ---- "level3" ---------------------------------------------------------------------------------------
+
+def level3():
+    layers, brushes = [], []
+    for k, (kind, order, brush, patches, items) in enumerate(MAKEUP):
+        group = 11 + k
+        layers.append({
+            "name": f"makeup{k}",
+            "components": [sprite(None, order, visible=False)],
+            "children": [
+                {"name": "preview", "active": False,
+                 "components": [sprite(None, order, maskMode="inside", maskGroup=group)]},
+                {"name": "patches", "children": [
+                    {"prefab": "makeup_patch", "name": f"patch{i}", "position": [x, y], "scale": s,
+                     "overrides": {".": {"components": {"SpriteMask": {"maskGroup": group}}}}}
+                    for i, (x, y, s) in enumerate(patches)]},
+            ]})
+        brushes.append({"name": kind, "children": [{
+            "name": "brush", "position": [-20, 0],
+            "components": [
+                sprite(f"sprites/makeup/{brush}.svg", 50),
+                {"type": "BoxCollider", "size": [2.2, 0.8], "enabled": False},
+                {"type": "ScaleHelper2", "enabled": False, "FinalScale": [1.1, 1.1, 1], "easeType": "easeInOutSine",
+                 "loopType": "pingPong", "time": 0.5},
+                {"type": "level3DragTool"},
+                {"type": "PhysicsBody", "gravityScale": 0},
+            ],
+            "children": [{"name": "brushCollider", "position": [0.9, 0],
+                          "components": [{"type": "BoxCollider", "size": [0.3, 0.3], "enabled": False},
+                                         {"type": "level3DragTool"}]}],
+        }]})
+    grids = [panel(f"grid{k}", kind, [tap_item(i, icon, "makeUpClick", str(k), at)
+                                      for i, ((_, icon), at) in enumerate(zip(items, grid_cells(len(items))))],
+                   POS if k == 0 else OFF)
+             for k, (kind, _, _, _, items) in enumerate(MAKEUP)]
+    doll = {"prefab": "doll", "name": "Doll", "position": [-4.6, -0.2], "scale": 1.1,
+            "children": [
+                {"name": "makeupLayers", "children": layers},
+                {"name": "slots", "children": [
+                    {"name": "dressSlot", "active": False, "components": [sprite(None, 18)]}]},
+            ]}
+    fields = {
+        "DecoGrid": [{"ref": f"Grids/grid{k}"} for k in range(len(MAKEUP))],
+        "makeupArray": [{"ref": f"Doll/makeupLayers/makeup{k}"} for k in range(len(MAKEUP))],
+        "brushesArray": [{"ref": f"Brushes/{kind}/brush"} for kind, *_ in MAKEUP],
+        "lens": {"ref": "Doll/lens"},
+        "makeupParticle": {"ref": "Effects/makeupParticle", "component": "ParticleSystem"},
+        "tick": {"ref": "Marks/tick"},
+        # the dresses of the column beside the lenses go to slot 6 (pictures decSprites7)
+        "btnSelected": 6,
+        "decoIems": [None] * 6 + [{"ref": "Doll/slots/dressSlot"}],
+        "decSprites8": [p for p, _ in LENSES],
+        "decSprites7": [p for p, _ in DRESSES],
+    }
+    for k, (*_, items) in enumerate(MAKEUP):
+        fields[f"decSprites{k + 1}"] = [p for p, _ in items]
+    objects = [
+        doll,
+        {"name": "Brushes", "position": [-8.35, -1.6], "children": brushes},
+        {"name": "Grids", "children": grids},
+        {"name": "gridBtns", "active": False, "children": [
+            column("lenses", -0.55, LENSES, "LensApply"),
+            column("dresses", 0.75, DRESSES, "dressUpApply"),
+            {"name": "tickBtn", "position": [POS[0], -4.35],
+             "components": [image("sprites/ui/btn_tick.svg", 1.3), button("tickBtnMPress"),
+                            {"type": "HeartBeatAnimationEffect", "intensity": 1.06, "delay": 0.8}]},
+        ]},
+        hud(fields, "level4"),
+    ]
+    return {"objects": common(objects)}
+
+
+# ---- "level4" ---------------------------------------------------------------------------------------
+
+def level4():
+    slots = [{"name": name, "components": [
+        sprite(None, order, visible=False),
+        {"type": "BoxCollider", "offset": list(offset), "size": list(size)}]}
+        for name, order, offset, size, _ in ACCESSORIES]
+    grids = []
+    for k, (name, _, _, _, items) in enumerate(ACCESSORIES):
+        pieces = [{"name": str(i), "tag": "tool", "position": at,
+                   "components": [image(icon, CELL), {"type": "BoxCollider", "size": [CELL, CELL]},
+                                  {"type": "Drag3", "isStop": True, "dragged": {"ref": "dragProxy"}}]}
+                  for i, ((_, icon), at) in enumerate(zip(items, grid_cells(len(items))))]
+        grids.append(panel(f"grid{k}", name, pieces, POS if k == 0 else OFF))
+    # CurrentGirl's two views (whole doll, close-up) are local positions and scales under the
+    # stage; the doll inside is placed so that both views frame it on this screen.
+    stage = {"name": "stage", "position": [2.43, -1.297], "children": [{
+        "name": "CurrentGirl", "position": [-5.43, -2.41], "scale": 0.46,
+        "children": [{"prefab": "doll", "name": "Doll", "position": [0, 7.755], "scale": 2.348,
+                      "children": [{"name": "slots", "children": slots}]}]}]}
+    fields = {
+        "DecoGrid": [{"ref": f"Grids/grid{k}"} for k in range(len(ACCESSORIES))],
+        "CurrentGirl": {"ref": "stage/CurrentGirl"},
+        "tick": {"ref": "Marks/tick"},
+        "decoIems": [{"ref": f"stage/CurrentGirl/Doll/slots/{name}"} for name, *_ in ACCESSORIES],
+    }
+    for k, (*_, items) in enumerate(ACCESSORIES):
+        fields[f"decSprites{k + 1}"] = [p for p, _ in items]
+    objects = [
+        stage,
+        {"name": "Grids", "children": grids},
+        {"name": "gridBtns", "active": False, "children": [
+            {"name": "tickBtn", "position": [POS[0], -4.35],
+             "components": [image("sprites/ui/btn_tick.svg", 1.3), button("tickBtnDPress"),
+                            {"type": "HeartBeatAnimationEffect", "intensity": 1.06, "delay": 0.8}]}]},
+        {"name": "dragProxy", "tag": "dummy", "position": [0, 0, -1],
+         "components": [sprite(None, 60, visible=False), image(None, 1.6, enabled=False, raycastTarget=False),
+                        {"type": "BoxCollider", "size": [0.8, 0.8], "enabled": False},
+                        {"type": "Drag3"}, {"type": "PhysicsBody", "gravityScale": 0}]},
+        hud(fields, "level5"),
+    ]
+    return {"objects": common(objects)}
+
+
+def write(name, scene, about):
+    text = json.dumps(scene, indent=1)
+    with open(os.path.join(SCENES, name + ".json"), "w") as f:
+        f.write(f"// {about}\n// Written by tools/make_dress_scenes.py: edit the tables there, not this file.\n{text}\n")
+
+
+if __name__ == "__main__":
+    write("level3", level3(), "Makeup room: six makeup panels walked by the tick, lenses and dresses beside them.")
+    write("level4", level4(), "Dressing room: accessory panels walked by the tick; pictures are dragged onto the doll.")
