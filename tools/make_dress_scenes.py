@@ -174,7 +174,7 @@ def marks():
     ]}
 
 
-def hud(fields, next_level):
+def hud(fields, next_level, doll="Doll"):
     fields = dict(fields)
     fields.update({
         "clickEffect": {"ref": "Effects/clickEffect", "component": "ParticleSystem"},
@@ -182,8 +182,8 @@ def hud(fields, next_level):
         "gridBtns": {"ref": "gridBtns"},
         "pos": {"ref": "Anchors/pos"},
         "table1": {"ref": "table1"},
-        "eyeBlink": {"ref": "Doll/eyesOpen"},
-        "eyeBlink2": {"ref": "Doll/eyesClosed"},
+        "eyeBlink": {"ref": f"{doll}/eyesOpen"},
+        "eyeBlink2": {"ref": f"{doll}/eyesClosed"},
         "btnSprite": "sprites/ui/grid_btn.svg",
         "btnSpriteClick": "sprites/ui/grid_btn_selected.svg",
     })
@@ -311,7 +311,7 @@ def level4():
          "components": [sprite(None, 60, visible=False), image(None, 1.6, enabled=False, raycastTarget=False),
                         {"type": "BoxCollider", "size": [0.8, 0.8], "enabled": False},
                         {"type": "Drag3"}, {"type": "PhysicsBody", "gravityScale": 0}]},
-        hud(fields, "level5"),
+        hud(fields, "level5", doll="stage/CurrentGirl/Doll"),
     ]
     return {"objects": common(objects)}
 

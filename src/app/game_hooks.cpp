@@ -11,11 +11,13 @@
 #include "shell/motion/motion_behaviours.hpp"
 #include "shell/menu_autoplay.hpp"
 #include "shell/shell_components.hpp"
+#include "stations/hair/hair_components.hpp"
 
 void registerGameComponents(vel::ComponentRegistry& registry) {
     registerMotionBehaviours(registry);
     registerShellComponents(registry);
     registerLevelComponents(registry);
+    registerHairComponents(registry);
     registerAdComponents(registry);
 }
 

@@ -13,6 +13,7 @@ const LevelScript kLevel3{
     then{"dressGrids", {"levelUpCall"}},
     value{"lastMakeupGrid", 5.0f},
     then{"makeupGrids", {"levelUpCall"}},
+    flag{"eyeLooks"},  // a dress-up category 4 choice also changes the open eyes
 };
 const LevelScriptRegistration kRegistration{kLevel3};
 

@@ -13,6 +13,8 @@ const LevelScript kLevel4{
     then{"dressGrids", {"levelUpCall"}},
     value{"lastMakeupGrid", 5.0f},
     then{"makeupGrids", {"levelUpCall"}},
+    flag{"dressReplacesOwn"},  // a dress chosen from the grid hides the doll's own
+    flag{"accessoryDrag"},     // pictures are dragged onto the doll, which zooms to their place
     then{"accessory", {"showPhotoButton"}},  // each accessory put on the doll
 };
 const LevelScriptRegistration kRegistration{kLevel4};

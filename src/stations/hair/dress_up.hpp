@@ -1,0 +1,24 @@
+#pragma once
+// Dress-up by tapping: the category buttons switch panels, an item button puts its picture on
+// the doll's slot of the category, and the tick walks the panels one by one to the level-up.
+// dressGridCome, which brings the walk's next panel, also serves the makeup walk.
+
+#include "level/station.hpp"
+#include "platform/core/sequence.hpp"
+
+namespace velvetina::hair {
+
+class DressUp : public Station {
+    STATION(DressUp)
+public:
+    void decBtnPress();
+    STATION_OPERATION(decBtnPress);
+    void dressUpApply();
+    STATION_OPERATION(dressUpApply);
+    void tickBtnDPress();
+    STATION_OPERATION(tickBtnDPress);
+    vel::Routine dressGridCome();
+    STATION_SEQUENCE(dressGridCome);
+};
+
+}  // namespace velvetina::hair

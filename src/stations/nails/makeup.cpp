@@ -1,0 +1,206 @@
+#include "stations/nails/makeup.hpp"
+
+#include "level/level3.hpp"
+#include "level/salon.hpp"
+#include "level/sounds_manager.hpp"
+#include "level/tool_rows.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/render/sprite.hpp"
+#include "platform/tween/tweens.hpp"
+#include "platform/ui/widgets.hpp"
+#include "shell/motion/motion_behaviours.hpp"
+#include "stations/hair/grid_panels.hpp"
+
+#include "level/drag_tool.hpp"
+
+namespace velvetina::nails {
+
+STATION_REGISTER(Makeup);
+
+namespace {
+
+constexpr int kBandKind = 5;                     // its "band" choices take their pictures from decSprites7
+constexpr vel::Vec3 kBrushWaiting{-20, 0, 0};    // every brush, before the chosen one slides in
+constexpr vel::Vec3 kBrushAway{-10, -5, 0};      // a brush leaving after its kind
+constexpr float kPanelAway = 20.0f;              // the panel leaves to the right of its anchor
+
+vel::GameObject& previewOf(vel::GameObject& layer) { return layer.child(0); }
+vel::GameObject& patchesOf(vel::GameObject& layer) { return layer.child(1); }
+
+vel::SpriteRenderer& spriteOf(vel::GameObject& object) { return object.require<vel::SpriteRenderer>(); }
+
+void growBy(vel::GameObject& tool, float d) {
+    tool.transform().setLocalScale(tool.transform().localScale() + vel::Vec3{d, d, d});
+}
+
+// The picture of choice `choice` in kind `kind`; `band` for the band choices of the last kind.
+const vel::Picture& choicePicture(const GridPanels& grids, int kind, int choice, bool band) {
+    const std::vector<vel::Picture>* pictures = nullptr;
+    switch (kind) {
+        case 0: pictures = &grids.decSprites1; break;
+        case 1: pictures = &grids.decSprites2; break;
+        case 2: pictures = &grids.decSprites3; break;
+        case 3: pictures = &grids.decSprites4; break;
+        case 4: pictures = &grids.decSprites5; break;
+        case kBandKind: pictures = band ? &grids.decSprites7 : &grids.decSprites6; break;
+        default: vel::missing("makeup kind " + std::to_string(kind) + " has no pictures");
+    }
+    return vel::at(*pictures, choice, "makeup choice");
+}
+
+void speak() {
+    if (auto* bank = SoundsManagerr::Instance()) bank->speakingSound();
+}
+
+}  // namespace
+
+int Makeup::choose(vel::GameObject& button) {
+    level3& L = level();
+    L.IncreaseSize2(button, vel::need(button.parent(), "parent of the pressed button"));
+    L.current = grids::numberOf(button);
+    L.clickSound->play();
+    L.clickEffect->gameObject().transform().setPosition(button.transform().position());
+    L.clickEffect->play();
+    grids::ringOn(*L.circle2, button);
+    return L.current;
+}
+
+void Makeup::makeUpClick() {
+    level3& L = level();
+    GridPanels& grids = L.part<GridPanels>();
+    vel::GameObject& pressed = grids::pressedButton(L);
+    // The choice's number comes first, then its kind (the name of the picture on the button).
+    L.IncreaseSize2(pressed, vel::need(pressed.parent(), "parent of the pressed button"));
+    L.current = grids::numberOf(pressed);
+    vel::GameObject& look = pressed.child(0);
+    grids.GridNumber = grids::numberOf(look);
+    L.clickSound->play();
+    L.clickEffect->gameObject().transform().setPosition(pressed.transform().position());
+    L.clickEffect->play();
+    grids::ringOn(*L.circle2, pressed);
+
+    // Every layer's unfinished painting is dropped; finished layers keep their own sprites.
+    for (auto& layer : makeupArray) {
+        previewOf(*layer).setActive(false);
+        maskMakeUp = vel::Ref<vel::GameObject>(patchesOf(*layer));
+        grids::clearPatches(*maskMakeUp);
+    }
+    vel::GameObject& layer = *vel::at(makeupArray, grids.GridNumber, "makeup layer");
+    vel::GameObject& preview = previewOf(layer);
+    preview.setActive(true);
+    spriteOf(preview).setSprite(choicePicture(grids, grids.GridNumber, L.current, look.compareTag("band")));
+    maskMakeUp = vel::Ref<vel::GameObject>(patchesOf(layer));
+    grids::armPatches(*maskMakeUp);
+
+    brush = vel::at(brushesArray, grids.GridNumber, "makeup brush");
+    brush->require<vel::BoxCollider>().setEnabled(true);
+    brush->require<ScaleHelper2>().setEnabled(true);
+    brush->require<level3DragTool>().isStop = false;
+    for (auto& each : brushesArray) each->transform().setLocalPosition(kBrushWaiting);
+    vel::tween::moveLocal(*brush, {0, 0, 0}, 0.3f).ease(vel::Ease::linear).owner(L);
+
+    L.MaskCounter = 0;
+    if (grids.GridNumber != 1) L.eyeBlink2->setActive(false);  // the lids keep their state for kind 1
+}
+
+void Makeup::brushRub(vel::GameObject& collision) {
+    level3& L = level();
+    GridPanels& grids = L.part<GridPanels>();
+    ++L.MaskCounter;
+    if (!L.rubSound->isPlaying()) L.rubSound->play();
+    grids.makeupParticle->play();
+    grids.makeupParticle->gameObject().transform().setPosition(collision.transform().position());
+    grids::paintPatch(collision);
+
+    const int patches = static_cast<int>(maskMakeUp->childCount());
+    salon().showMeter();
+    L.statusSlider->setValue(L.statusSlider->value + 1.0f / static_cast<float>(patches));
+    if (L.MaskCounter < patches) return;  // no early completion here
+
+    vel::GameObject& sensor = brush->child(0);
+    sensor.require<vel::BoxCollider>().setEnabled(false);
+    brush->require<level3DragTool>().isStop = true;
+    brush->require<vel::BoxCollider>().setEnabled(false);
+    grids::clearPatches(*maskMakeUp);
+
+    vel::GameObject& layer = *vel::at(makeupArray, grids.GridNumber, "makeup layer");
+    vel::GameObject& preview = previewOf(layer);
+    preview.setActive(false);
+    spriteOf(layer).visible = true;
+    spriteOf(layer).setSprite(spriteOf(preview).sprite);
+    L.eyeBlink2->setActive(false);
+
+    // The pick-up made the brush bigger and its release, which would undo that, does nothing now.
+    growBy(*brush, -0.1f);
+    vel::tween::moveLocal(*brush, kBrushAway, 0.7f).ease(vel::Ease::linear).owner(L);
+
+    salon().resetAndHideMeter();
+    grids::burstAt(L, grids.applyEffect, layer.transform().position());
+    speak();
+    grids.makeupParticle->stop();
+    L.completion->play();
+    L.rubSound->stop();
+    L.cameraBtn->setActive(true);
+}
+
+void Makeup::LensApply() {
+    level3& L = level();
+    GridPanels& grids = L.part<GridPanels>();
+    int choice = choose(grids::pressedButton(L));
+
+    previewOf(*vel::at(makeupArray, grids.GridNumber, "makeup layer")).setActive(true);
+    spriteOf(*lens).setSprite(vel::at(grids.decSprites8, choice, "lens"));
+    L.completion->play();
+    grids::burstAt(L, grids.applyEffect, lens->transform().position());
+    speak();
+}
+
+void Makeup::tickBtnMPress() {
+    level3& L = level();
+    GridPanels& grids = L.part<GridPanels>();
+    salon().resetAndHideMeter();
+    L.eyeBlink2->setActive(false);
+    vel::GameObject& panel = *vel::at(grids.DecoGrid, grids.GridNumber, "makeup panel");
+    grids::slide(L, panel, grids.pos->transform().position() + vel::Vec3{kPanelAway, 0, 0}, 0.3f);
+
+    grids::clearPatches(*maskMakeUp);
+    previewOf(*vel::at(makeupArray, grids.GridNumber, "makeup layer")).setActive(false);
+    // Not retired: an unfinished kind's brush can still be picked up, but finds no armed patch.
+    vel::tween::moveLocal(*brush, kBrushAway, 0.4f).ease(vel::Ease::linear).owner(L);
+
+    ++grids.GridNumber;
+    if (grids.GridNumber > script().number("lastMakeupGrid").value_or(5.0f)) {
+        next("makeupGrids");
+    } else {
+        L.startStation("dressGridCome");
+    }
+}
+
+namespace {
+
+const ToolRows kMakeupRows{
+    pickup{"brush", [](level3& L, vel::GameObject& self) {
+        L.handIndi->transform().setLocalRotation(salon::kHandAngle);  // turned, neither moved nor shown
+        self.child(0).require<vel::BoxCollider>().setEnabled(true);
+        self.require<ScaleHelper2>().setEnabled(false);
+        growBy(self, 0.1f);
+    }},
+    release{"brush", [](level3& L, vel::GameObject& self) {
+        L.salon().hideHand();
+        self.child(0).require<vel::BoxCollider>().setEnabled(false);
+        self.require<ScaleHelper2>().setEnabled(false);
+        growBy(self, -0.1f);
+        L.part<GridPanels>().makeupParticle->stop();
+    }},
+    begin{"brushCollider", tag("mask"),
+          [](level3& L, vel::GameObject&, vel::GameObject& other) { L.part<Makeup>().brushRub(other); }},
+    button{"makeUpClick"},
+    button{"LensApply"},
+    button{"tickBtnMPress"},
+};
+const ToolRowsRegistration kMakeupRowsRegistration{kMakeupRows};
+
+}  // namespace
+
+}  // namespace velvetina::nails
