@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,6 +70,34 @@ TEST(LevelSelfPlay, HairLevelsPlayTheirChainThenEveryHairToolToThePhoto) {
         EXPECT_TRUE(fs::exists(dir / "pictures/Velvetina/Image.png"));
         fs::remove_all(dir);
     }
+
+int count(const std::string& text, const std::string& line) {
+    int n = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+}
+
+TEST(LevelSelfPlay, GridLevelsPlayToTheirLevelUp) {
+    struct Case {
+        const char* scene;
+        std::vector<std::string> lines;  // each at least once, in any order
+        int ticks;
+    };
+    for (const Case& c : {Case{"level3", {"use brush", "press cameraBtn"}, 6},
+                          Case{"level4", {"use bag", "use crown", "use dress", "use earRing", "use necklace",
+                                          "use dressH", "use shoes", "press cameraBtn"}, 7}}) {
+        fs::path dir = testsupport::scratchFolder(std::string("selfplay-") + c.scene);
+        auto run = play(c.scene, dir);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find(std::string("autoplay: ") + c.scene + " complete after "), std::string::npos)
+            << run.output;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(run.output.find("autoplay: " + line + "\n"), std::string::npos) << c.scene << ": " << line;
+        EXPECT_EQ(count(run.output, "autoplay: press tickBtn\n"), c.ticks) << c.scene;
+        if (std::string(c.scene) == "level3") EXPECT_EQ(count(run.output, "autoplay: use brush\n"), 6);
+        fs::remove_all(dir);
+    }
 }
 
 }  // namespace
+

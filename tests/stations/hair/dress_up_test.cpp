@@ -1,0 +1,116 @@
+// Dress-up by tapping and accessories dragged onto the doll.
+
+#include "stations/hair/grid_level_fixture.hpp"
+
+#include "shell/doll.hpp"
+
+namespace {
+
+using velvetina::hair::Accessories;
+using velvetina::test::GridLevelRig;
+
+TEST(DressUp, TheSeventhTickOfTheWalkBringsTheLevelUp) {
+    GridLevelRig rig("level4");
+    int& next = rig.countStation("dressGridCome");
+    int& levelUp = rig.countStation("levelUpCall");
+    vel::GameObject& tick = rig.button("tick", "tickBtnDPress", {6, -4, 0});
+    for (int press = 1; press <= 7; ++press) {
+        rig.press(tick);
+        EXPECT_EQ(next, press < 7 ? press : 6) << press;
+        EXPECT_EQ(levelUp, press < 7 ? 0 : 1) << press;
+    }
+}
+
+TEST(DressUp, ADressReplacesTheDollsOwnOnlyWhereTheLevelSaysSo) {
+    for (const char* scene : {"level3", "level4"}) {
+        GridLevelRig rig(scene);
+        vel::GameObject& doll = rig.object("doll");
+        auto& manager = doll.addComponent<girlManager>();
+        manager.dressG.reset(&rig.object("ownDress", {}, &doll));
+        rig.frames(1);  // the manager starts
+        vel::GameObject& slot = rig.object("dressSlot");
+        slot.addComponent<vel::SpriteRenderer>();
+        slot.setActive(false);
+        rig.grids.decoIems = {{}, {}, vel::Ref<vel::GameObject>(slot)};
+        rig.grids.btnSelected = 2;
+        rig.press(rig.button("3", "dressUpApply", {0, 0, 0}));
+        EXPECT_TRUE(slot.activeSelf()) << scene;
+        EXPECT_EQ(slot.require<vel::SpriteRenderer>().sprite.path, "s3_3.svg") << scene;
+        EXPECT_EQ(manager.dressG->activeSelf(), std::string(scene) == "level3") << scene;
+    }
+}
+
+// "level4": a panel of pictures named after the slot they dress, the proxy, the doll's slots.
+struct DragRig : GridLevelRig {
+    DragRig() : GridLevelRig("level4") {
+        accessories.CurrentGirl.reset(&girl);
+        girl.transform().setLocalScale({0.46f, 0.46f, 0.46f});
+        proxy.setTag("dummy");
+        proxy.addComponent<vel::SpriteRenderer>().visible = false;
+        proxy.addComponent<vel::BoxCollider>().setEnabled(false);
+        proxy.addComponent<Drag3>();
+        proxy.addComponent<vel::PhysicsBody>();
+        for (auto* slot : {&crown, &shoes}) {
+            slot->addComponent<vel::SpriteRenderer>().visible = false;
+            slot->addComponent<vel::BoxCollider>();
+        }
+        vel::GameObject& panel = *grids.DecoGrid[1];
+        panel.setActive(true);
+        panel.transform().setPosition({5, 0, 0});
+        grids.CurrentGrid.reset(&panel.require<vel::ScrollRect>());
+        grids.GridNumber = 1;
+        vel::GameObject& content = panel.child(0).child(0);
+        content.setName("crown");
+        picture.setParent(&content);
+        picture.transform().setLocalPosition({0, 0, 0});
+        picture.setTag("tool");
+        picture.addComponent<vel::Image>().picture = vel::Picture{"crown_icon.svg"};
+        picture.addComponent<vel::BoxCollider>();
+        auto& drag = picture.addComponent<Drag3>();
+        drag.isStop = true;
+        drag.dragged.reset(&proxy);
+        frames(1);
+    }
+    vel::GameObject& girl = object("CurrentGirl");
+    vel::GameObject& proxy = object("proxy");
+    vel::GameObject& crown = object("crown", {-4, 3, 0});
+    vel::GameObject& shoes = object("shoes", {-4, -3, 0});
+    vel::GameObject& picture = object("2");
+    Accessories& accessories = level->part<Accessories>();
+};
+
+TEST(Accessories, APictureGoesOnlyOntoTheSlotOfItsKindAndReleasingZoomsBack) {
+    DragRig rig;
+    rig.input->script().press({5, 0}).hold(2);
+    rig.playInput();
+    ASSERT_EQ(rig.input->pressedObject(), &rig.picture);
+    EXPECT_EQ(rig.proxy.name(), "crown");
+    EXPECT_FALSE(rig.grids.CurrentGrid->vertical);  // the panel holds still while dragging
+    EXPECT_EQ(rig.accessories.decoNUmber, 2);
+    rig.seconds(1.0);
+    EXPECT_NEAR(rig.girl.transform().localScale().x, 0.68f, 1e-4f);  // close-up for the crown panel
+
+    rig.input->script().dragTo({-4, -3}, 10).hold(3);  // the shoes: another kind
+    rig.playInput();
+    EXPECT_FALSE(rig.shoes.require<vel::SpriteRenderer>().visible);
+    EXPECT_FALSE(rig.level->cameraBtn->activeSelf());
+
+    rig.input->script().dragTo({-4, 3}, 10).hold(3);  // the crown
+    rig.playInput();
+    EXPECT_TRUE(rig.crown.require<vel::SpriteRenderer>().visible);
+    EXPECT_EQ(rig.crown.require<vel::SpriteRenderer>().sprite.path, "s2_2.svg");
+    EXPECT_FALSE(rig.proxy.require<vel::SpriteRenderer>().visible);
+    EXPECT_TRUE(rig.proxy.require<vel::BoxCollider>().enabled());  // until the finger lifts
+    EXPECT_TRUE(rig.level->cameraBtn->activeSelf());
+
+    rig.input->script().release();
+    rig.playInput();
+    rig.seconds(1.1);
+    EXPECT_TRUE(rig.grids.CurrentGrid->vertical);
+    EXPECT_FALSE(rig.proxy.require<vel::BoxCollider>().enabled());
+    EXPECT_NEAR(rig.girl.transform().localScale().x, 0.46f, 1e-4f);
+    EXPECT_NEAR(rig.girl.transform().localPosition().y, -2.41f, 1e-4f);
+    EXPECT_EQ(rig.picture.transform().position(), (vel::Vec3{5, 0, 0}));  // it never moved (isStop)
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// Makeup: choices preview their picture on their kind's layer and bring the kind's brush, the
+// brush paints patch by patch, lenses apply at once, and the tick walks the kinds.
+
+#include "stations/hair/grid_level_fixture.hpp"
+
+namespace {
+
+using velvetina::test::GridLevelRig;
+
+bool armed(vel::GameObject& patch) {
+    return patch.activeSelf() && !patch.require<vel::SpriteMask>().enabled() &&
+           patch.require<vel::CircleCollider>().enabled();
+}
+
+const vel::Picture& shown(vel::GameObject& o) { return o.require<vel::SpriteRenderer>().sprite; }
+
+TEST(Makeup, AChoiceIsPaintedPatchByPatchAndThenBecomesTheLayersOwn) {
+    GridLevelRig rig("level3");
+    vel::GameObject& blush = rig.button("2", "makeUpClick", {0, 0, 0}, "0");
+    rig.press(blush);
+    auto& m = rig.makeup;
+    vel::GameObject& layer = *m.makeupArray[0];
+    EXPECT_TRUE(layer.child(0).activeSelf());
+    EXPECT_EQ(shown(layer.child(0)).path, "s1_2.svg");
+    for (int i = 0; i < GridLevelRig::kPatches; ++i) EXPECT_TRUE(armed(rig.patch(0, i))) << i;
+    EXPECT_EQ(m.brush.get(), m.brushesArray[0].get());
+    EXPECT_FALSE(m.brush->require<level3DragTool>().isStop);
+    EXPECT_TRUE(m.brush->require<vel::BoxCollider>().enabled());
+    rig.seconds(0.4);
+    EXPECT_EQ(m.brush->transform().localPosition(), (vel::Vec3{0, 0, 0}));
+    EXPECT_EQ(m.brushesArray[1]->transform().localPosition(), (vel::Vec3{-20, 0, 0}));
+
+    m.brushRub(rig.patch(0, 0));
+    m.brushRub(rig.patch(0, 1));
+    EXPECT_TRUE(rig.patch(0, 0).require<vel::SpriteMask>().enabled());
+    EXPECT_NEAR(rig.meter->value, 2.0f / 3.0f, 1e-5f);
+    EXPECT_FALSE(layer.require<vel::SpriteRenderer>().visible);  // no early completion
+    EXPECT_FALSE(rig.level->cameraBtn->activeSelf());
+
+    m.brushRub(rig.patch(0, 2));
+    EXPECT_TRUE(layer.require<vel::SpriteRenderer>().visible);
+    EXPECT_EQ(shown(layer).path, "s1_2.svg");
+    EXPECT_FALSE(layer.child(0).activeSelf());
+    EXPECT_FALSE(rig.patch(0, 1).activeSelf());
+    EXPECT_TRUE(m.brush->require<level3DragTool>().isStop);
+    EXPECT_FALSE(m.brush->require<vel::BoxCollider>().enabled());
+    EXPECT_FALSE(rig.meter->gameObject().activeSelf());
+    EXPECT_TRUE(rig.level->cameraBtn->activeSelf());
+
+    // A lens applies at once and shows no photo button.
+    rig.level->cameraBtn->setActive(false);
+    rig.press(rig.button("3", "LensApply", {3, 0, 0}));
+    EXPECT_EQ(shown(*m.lens).path, "s8_3.svg");
+    EXPECT_FALSE(rig.level->cameraBtn->activeSelf());
+}
+
+TEST(Makeup, AnotherChoiceDropsEveryUnfinishedPaintingButKeepsFinishedLayers) {
+    GridLevelRig rig("level3");
+    auto& m = rig.makeup;
+    rig.press(rig.button("0", "makeUpClick", {0, 0, 0}, "0"));
+    for (int i = 0; i < GridLevelRig::kPatches; ++i) m.brushRub(rig.patch(0, i));  // kind 0 finished
+    rig.press(rig.button("1", "makeUpClick", {2, 0, 0}, "1"));
+    m.brushRub(rig.patch(1, 0));  // kind 1 half done
+
+    // The eye lids keep their state for kind 1 only.
+    rig.level->eyeBlink2->setActive(true);
+    rig.press(rig.button("3", "makeUpClick", {-2, 0, 0}, "1"));
+    EXPECT_TRUE(rig.level->eyeBlink2->activeSelf());
+    rig.press(rig.button("2", "makeUpClick", {4, 0, 0}, "4"));
+    EXPECT_FALSE(rig.level->eyeBlink2->activeSelf());
+
+    for (int kind : {0, 1}) {
+        EXPECT_FALSE(m.makeupArray[kind]->child(0).activeSelf()) << kind;
+        for (int i = 0; i < GridLevelRig::kPatches; ++i) EXPECT_FALSE(rig.patch(kind, i).activeSelf()) << kind;
+    }
+    EXPECT_TRUE(m.makeupArray[0]->require<vel::SpriteRenderer>().visible);
+    EXPECT_EQ(shown(*m.makeupArray[0]).path, "s1_0.svg");
+    EXPECT_FALSE(m.makeupArray[1]->require<vel::SpriteRenderer>().visible);
+    EXPECT_EQ(rig.grids.GridNumber, 4);
+    EXPECT_TRUE(armed(rig.patch(4, 0)));
+}
+
+TEST(Makeup, TheLastKindsBandChoicesTakeTheirOwnPictures) {
+    for (bool band : {false, true}) {
+        GridLevelRig rig("level3");
+        vel::GameObject& b = rig.button("1", "makeUpClick", {0, 0, 0}, "5");
+        if (band) b.child(0).setTag("band");
+        rig.press(b);
+        EXPECT_EQ(shown(rig.makeup.makeupArray[5]->child(0)).path, band ? "s7_1.svg" : "s6_1.svg");
+    }
+}
+
+TEST(Makeup, TheSixthTickOfTheWalkBringsTheLevelUp) {
+    GridLevelRig rig("level3");
+    int& next = rig.countStation("dressGridCome");
+    int& levelUp = rig.countStation("levelUpCall");
+    rig.press(rig.button("0", "makeUpClick", {0, 0, 0}, "0"));
+    vel::GameObject& tick = rig.button("tick", "tickBtnMPress", {6, -4, 0});
+    for (int press = 1; press <= 6; ++press) {
+        rig.press(tick);
+        EXPECT_EQ(next, press < 6 ? press : 5) << press;
+        EXPECT_EQ(levelUp, press < 6 ? 0 : 1) << press;
+    }
+    // The tick clears the kind it leaves and sends its brush away without retiring it.
+    EXPECT_FALSE(rig.patch(0, 0).activeSelf());
+    EXPECT_FALSE(rig.makeup.brushesArray[0]->require<level3DragTool>().isStop);
+}
+
+}  // namespace
