@@ -111,11 +111,16 @@ void DressUp::tickBtnDPress() {
     GridPanels& grids = L.part<GridPanels>();
     vel::GameObject& panel = *vel::at(grids.DecoGrid, grids.GridNumber, "dress-up panel");
     grids::slide(L, panel, grids.pos->transform().position() + vel::Vec3{kTickAway, 0, 0}, 0.3f);
-    ++grids.GridNumber;
-    if (grids.GridNumber > script().number("lastDressGrid").value_or(6.0f)) {
-        next("dressGrids");
+    advanceWalk("lastDressGrid", 6.0f, "dressGrids");
+}
+
+void DressUp::advanceWalk(std::string_view lastKey, float last, std::string_view endStep) {
+    int& step = level().part<GridPanels>().GridNumber;
+    ++step;
+    if (static_cast<float>(step) > script().number(lastKey).value_or(last)) {
+        next(endStep);
     } else {
-        L.startStation("dressGridCome");
+        level().startStation("dressGridCome");
     }
 }
 

@@ -6,6 +6,8 @@
 #include "level/station.hpp"
 #include "platform/core/sequence.hpp"
 
+#include <string_view>
+
 namespace velvetina::hair {
 
 class DressUp : public Station {
@@ -19,6 +21,10 @@ public:
     STATION_OPERATION(tickBtnDPress);
     vel::Routine dressGridCome();
     STATION_SEQUENCE(dressGridCome);
+
+    // One step of a walk of panels: the next panel comes, or, past the level's last panel
+    // (`lastKey`, else `last`), the walk's end `endStep` follows.
+    void advanceWalk(std::string_view lastKey, float last, std::string_view endStep);
 };
 
 }  // namespace velvetina::hair

@@ -10,6 +10,7 @@
 #include "platform/tween/tweens.hpp"
 #include "platform/ui/widgets.hpp"
 #include "shell/motion/motion_behaviours.hpp"
+#include "stations/hair/dress_up.hpp"
 #include "stations/hair/grid_panels.hpp"
 
 #include "level/drag_tool.hpp"
@@ -169,12 +170,7 @@ void Makeup::tickBtnMPress() {
     // Not retired: an unfinished kind's brush can still be picked up, but finds no armed patch.
     vel::tween::moveLocal(*brush, kBrushAway, 0.4f).ease(vel::Ease::linear).owner(L);
 
-    ++grids.GridNumber;
-    if (grids.GridNumber > script().number("lastMakeupGrid").value_or(5.0f)) {
-        next("makeupGrids");
-    } else {
-        L.startStation("dressGridCome");
-    }
+    L.part<hair::DressUp>().advanceWalk("lastMakeupGrid", 5.0f, "makeupGrids");
 }
 
 namespace {
