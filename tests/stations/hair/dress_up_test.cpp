@@ -64,7 +64,7 @@ struct DragRig : GridLevelRig {
         picture.setParent(&content);
         picture.transform().setLocalPosition({0, 0, 0});
         picture.setTag("tool");
-        picture.addComponent<vel::Image>().picture = vel::Picture{"crown_icon.svg"};
+        picture.addComponent<vel::Image>().picture = vel::Picture{"crown_icon.svg", {}};
         picture.addComponent<vel::BoxCollider>();
         auto& drag = picture.addComponent<Drag3>();
         drag.isStop = true;

@@ -33,7 +33,7 @@ public:
         for (int k = 0; k < panels; ++k) grids.DecoGrid.emplace_back(&panel("panel" + std::to_string(k)));
         auto pictures = [](const char* set) {
             std::vector<vel::Picture> out;
-            for (int i = 0; i < 4; ++i) out.push_back(vel::Picture{std::string(set) + std::to_string(i) + ".svg"});
+            for (int i = 0; i < 4; ++i) out.push_back(vel::Picture{std::string(set) + std::to_string(i) + ".svg", {}});
             return out;
         };
         grids.decSprites1 = pictures("s1_");
