@@ -319,6 +319,20 @@ void LevelAutoplay::chooseAction(vel::Engine& engine) {
     }
     seenSince_ = std::move(seen);
 
+    // A picture of a grid on screen goes onto its place before any button moves on.
+    vel::GameObject* piece = nullptr;
+    vel::GameObject* place = nullptr;
+    if (nextDrop(engine, piece, place)) {
+        if (waitForCalm(engine)) return;
+        usedGrids_.push_back(piece->parent());
+        tool_.reset(piece);
+        place_.reset(place);
+        report_.use(place->name());
+        vel::Image& image = piece->require<vel::Image>();
+        input->script().press(image.rectWorld().center()).hold(kDropLookFrames);
+        phase_ = Phase::dropHeld;
+        return;
+    }
     // Every tool on offer is tried once before the photo ends the level, and so is a button a
     // tool brought (the grid of a grid button).
     if (const Choice* c = firstUntried(all)) {
@@ -354,18 +368,6 @@ void LevelAutoplay::chooseAction(vel::Engine& engine) {
         script.pressUi(*camera);
         phase_ = Phase::photo;
         settleFrames_ = 10;
-        return;
-    }
-    vel::GameObject* piece = nullptr;
-    vel::GameObject* place = nullptr;
-    if (nextDrop(engine, piece, place)) {
-        usedGrids_.push_back(piece->parent());
-        tool_.reset(piece);
-        place_.reset(place);
-        report_.use(place->name());
-        vel::Image& image = piece->require<vel::Image>();
-        script.press(image.rectWorld().center()).hold(kDropLookFrames);
-        phase_ = Phase::dropHeld;
         return;
     }
     // A button of the first button row not used since the game state last changed; one not

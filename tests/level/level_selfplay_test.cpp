@@ -70,6 +70,7 @@ TEST(LevelSelfPlay, HairLevelsPlayTheirChainThenEveryHairToolToThePhoto) {
         EXPECT_TRUE(fs::exists(dir / "pictures/Velvetina/Image.png"));
         fs::remove_all(dir);
     }
+}
 
 int count(const std::string& text, const std::string& line) {
     int n = 0;
