@@ -2,6 +2,8 @@
 
 #include "level/level3.hpp"
 #include "platform/core/errors.hpp"
+#include "platform/render/sprite.hpp"
+#include "platform/storage/preferences.hpp"
 #include "platform/tween/tweens.hpp"
 
 namespace velvetina::nails {
@@ -22,6 +24,10 @@ void pose(level3& level, vel::GameObject& hand, vel::Vec3 at, vel::Vec3 scale, f
 }  // namespace
 
 void NailHand::nailHandCome() {
+    auto* prefs = level().engine().service<vel::Preferences>();
+    const int doll = prefs ? prefs->getInt("girlSelected", 0) : 0;
+    if (doll >= 0 && static_cast<std::size_t>(doll) < handSkins.size())
+        hand->require<vel::SpriteRenderer>().setSprite(handSkins[static_cast<std::size_t>(doll)]);
     level().table->setActive(true);
     pose(level(), *hand, {-5.42f, -2.35f, 0}, {0.6f, 0.6f, 0}, 0, 0);
 }

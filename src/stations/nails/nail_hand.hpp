@@ -7,6 +7,7 @@
 
 #include "level/station.hpp"
 #include "platform/core/game_object.hpp"
+#include "platform/render/picture.hpp"
 
 #include <vector>
 
@@ -18,6 +19,9 @@ class NailHand : public Station {
     STATION(NailHand)
 public:
     STATION_FIELD(vel::Ref<vel::GameObject>, hand);
+    // The hand's picture for each doll, by the doll index under the preference "girlSelected",
+    // so that the hand has the chosen doll's skin.
+    STATION_FIELD(std::vector<vel::Picture>, handSkins);
     // The close-up pose of the hand for each nail: local position, local scale, rotation.
     STATION_FIELD(std::vector<vel::Vec3>, handPos);
     STATION_FIELD(std::vector<vel::Vec3>, handScale);
@@ -33,7 +37,8 @@ public:
     STATION_FIELD(vel::Ref<vel::GameObject>, circlesN3);
     STATION_FIELD(vel::Ref<vel::GameObject>, skipBtn);
 
-    // The level's table comes up and the hand comes to rest on it while the spa tray arrives.
+    // The level's table comes up and the hand, in the chosen doll's skin, comes to rest on it
+    // while the spa tray arrives.
     void nailHandCome();
     STATION_OPERATION(nailHandCome);
 

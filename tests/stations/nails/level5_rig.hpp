@@ -8,6 +8,7 @@
 #include "platform/input/input_system.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/sprite.hpp"
+#include "platform/storage/preferences.hpp"
 #include "platform/tween/tweens.hpp"
 #include "stations/hair/grid_panels.hpp"
 #include "stations/nails/cutting_filing.hpp"
@@ -27,8 +28,10 @@ class Level5Rig {
 public:
     static constexpr double kFrame = 1.0 / 60.0;
 
-    Level5Rig() : loader(VELVETINA_ASSETS_DIR) {
+    // `prefs`, when given, is the preference store the level reads (the chosen doll).
+    explicit Level5Rig(vel::Preferences* prefs = nullptr) : loader(VELVETINA_ASSETS_DIR) {
         testsupport::wireLikeTheProgram(engine, loader);
+        if (prefs) engine.provide(prefs);
         input = engine.system<vel::InputSystem>();
         engine.loadSceneNow("level5");
         engine.step(kFrame);

@@ -4,6 +4,7 @@
 #include "stations/nails/level5_rig.hpp"
 #include "stations/spa/spa_shared.hpp"
 #include "stations/spa/towel_mask_dryer.hpp"
+#include "support/scratch.hpp"
 
 #include <cmath>
 
@@ -214,6 +215,15 @@ TEST(NailSkip, DuringTheSpaClearsTheTraysAndFoamButNotItselfAndOffersThePolishCi
     EXPECT_FALSE(rig.hand().circlesN3->activeSelf());
     rig.seconds(0.2);
     EXPECT_TRUE(rig.hand().circlesN3->activeSelf());
+}
+
+TEST(NailLevel, TheHandHasTheChosenDollsSkin) {
+    vel::Preferences prefs(testsupport::scratchPath("prefs") / "prefs.json");
+    prefs.setInt("girlSelected", 2);
+    Level5Rig rig(&prefs);
+    rig.seconds(0.5);
+    const vel::Picture& skin = rig.hand().hand->require<vel::SpriteRenderer>().sprite;
+    EXPECT_TRUE(skin == rig.hand().handSkins.at(2)) << skin.key();
 }
 
 TEST(NailLevel, TheFirstTowelLeadsToTheMaskAndTheSecondToTheNails) {
