@@ -252,9 +252,12 @@ def dress_up():
     belt = (f'<path d="M266,628 C320,642 380,642 434,628 L432,656 C380,668 320,668 268,656 Z" fill="#FFD66B" {st()}/>'
             f'<circle cx="350" cy="645" r="11" fill="#FFFFFF" {st(3)}/>')
     gown = gown_skirt + bodice + mirror(sleeve) + belt
+    # one tier of tulle: narrower at its top, a scalloped hem at `y`
     tutu_layer = lambda y, w, op: (f'<path d="M{350 - w},{y} ' + " ".join(
-        f'Q{350 - w + 20 + 40 * i},{y + 34} {350 - w + 40 * (i + 1)},{y}' for i in range(int(w * 2 / 40)))
-        + f' L{350 + w},{y - 40} L{350 - w},{y - 40} Z" fill="{KEY}" opacity="{op}" {st(3)}/>')
+        f'Q{350 - w + 20 + 40 * i},{y + 30} {350 - w + 40 * (i + 1)},{y}' for i in range(int(w * 2 / 40)))
+        + f' L{350 + w - 36},{y - 56} L{350 - w + 36},{y - 56} Z" fill="{KEY}" opacity="{op}" {st(3)}/>'
+        + f'<path d="M{350 - w + 40},{y - 44} L{350 - w + 20},{y - 8}" stroke="#FFFFFF" stroke-width="6" '
+          f'stroke-linecap="round" opacity="0.4"/>')
     tutu = (f'<path d="M272,640 C240,700 204,780 190,848 L510,848 C496,780 460,700 428,640 Z" fill="{KEY}" {st()}/>'
             + tutu_layer(852, 180, 1) + tutu_layer(800, 140, 1) + tutu_layer(740, 100, 1)
             + f'<path d="M220,836 C300,852 400,852 480,836" fill="none" stroke="#FFFFFF" stroke-width="7" '

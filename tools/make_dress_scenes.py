@@ -258,7 +258,7 @@ def level3():
         fields[f"decSprites{k + 1}"] = [p for p, _ in items]
     objects = [
         doll,
-        {"name": "Brushes", "position": [-8.35, -1.6], "children": brushes},
+        {"name": "Brushes", "position": [-7.9, -1.6], "children": brushes},
         {"name": "Grids", "children": grids},
         {"name": "gridBtns", "active": False, "children": [
             column("lenses", -0.55, LENSES, "LensApply"),
