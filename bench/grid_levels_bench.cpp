@@ -1,0 +1,89 @@
+// The grid levels on their real scenes: the cost of a frame of game logic and contacts while a
+// makeup brush is held beside the doll's armed patches ("level3"), and while a picture's drag
+// proxy follows the finger over the doll, every picture of every panel reading the pointer
+// ("level4").
+
+#include "app/game_hooks.hpp"
+#include "level/level3.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/fx/fx_system.hpp"
+#include "platform/input/input_system.hpp"
+#include "platform/scene/scene_loader.hpp"
+#include "platform/tween/tweens.hpp"
+#include "platform/ui/physics_and_ui.hpp"
+#include "platform/ui/widgets.hpp"
+#include "stations/hair/grid_panels.hpp"
+#include "stations/nails/makeup.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct GridLevel {
+    explicit GridLevel(const char* scene) : loader(VELVETINA_ASSETS_DIR) {
+        engine.setSceneSource(&loader);
+        registerAllComponents(engine.components());
+        vel::addPhysicsAndUiSystems(engine);
+        engine.addSystem(std::make_unique<vel::TweenSystem>(engine));
+        engine.addSystem(std::make_unique<vel::FxSystem>(engine));
+        engine.addSystem(std::make_unique<vel::AudioSystem>(engine, vel::AudioMode::silent));
+        engine.loadSceneNow(scene);
+        engine.runFrames(90, kFrame);  // the first panel is on screen
+        level = level3::Instance();
+        input = engine.system<vel::InputSystem>();
+    }
+    void play() {
+        while (!input->script().idle()) engine.step(kFrame);
+    }
+    vel::GameObject& item(int k) {
+        return velvetina::grids::content(*level->part<velvetina::GridPanels>().DecoGrid.at(0)).child(k);
+    }
+    // Moves the held pointer to and fro around `at`, one frame per iteration.
+    void run(benchmark::State& state, vel::Vec2 at) {
+        bool left = false;
+        for (auto _ : state) {
+            input->script().moveTo({at.x + (left ? -0.1f : 0.1f), at.y});
+            left = !left;
+            engine.step(kFrame);
+        }
+        state.SetItemsProcessed(state.iterations());
+    }
+
+    vel::SceneLoader loader;
+    vel::Engine engine;
+    level3* level = nullptr;
+    vel::InputSystem* input = nullptr;
+};
+
+void BM_Level3MakeupFrameBrushHeld(benchmark::State& state) {
+    GridLevel g("level3");
+    g.input->script().pressUi(g.item(1));
+    g.play();
+    g.engine.runFrames(30, kFrame);
+    auto& makeup = g.level->part<velvetina::nails::Makeup>();
+    vel::Vec3 brush = makeup.brush->transform().position();
+    vel::Vec3 cheek = makeup.maskMakeUp->child(0).transform().position();
+    vel::Vec2 beside{cheek.x - 1.5f, cheek.y - 0.8f};
+    g.input->script().press({brush.x, brush.y}).dragTo(beside, 20);
+    g.play();
+    if (g.input->pressedObject() != makeup.brush.get()) return state.SkipWithError("the brush is not held");
+    g.run(state, beside);
+}
+BENCHMARK(BM_Level3MakeupFrameBrushHeld);
+
+void BM_Level4DragFrameProxyFollowing(benchmark::State& state) {
+    GridLevel g("level4");
+    vel::Vec2 picture = g.item(2).require<vel::Image>().rectWorld().center();
+    vel::Vec2 over{-3.0f, 0.5f};
+    g.input->script().press(picture).hold(60).dragTo(over, 20);
+    g.play();
+    if (g.input->pressedObject() != &g.item(2)) return state.SkipWithError("the picture is not held");
+    g.run(state, over);
+}
+BENCHMARK(BM_Level4DragFrameProxyFollowing);
+
+}  // namespace
