@@ -7,7 +7,6 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -228,8 +227,7 @@ void PictureCache::warnOnce(const std::string& key, const std::string& why) {
     if (failed_.insert(key).second) log::warn("picture \"{}\" not drawn: {}", key, why);
 }
 
-const PictureCache::Entry* PictureCache::store(const std::string& key, SurfacePtr canvas, Vec2 size) {
-    TrimmedPicture trimmed = trimPicture(std::move(canvas));
+const PictureCache::Entry* PictureCache::store(const std::string& key, TrimmedPicture trimmed, Vec2 size) {
     if (trimmed.canvasW <= 0 || trimmed.canvasH <= 0) {
         warnOnce(key, "no pixels");
         return nullptr;
@@ -272,7 +270,7 @@ const PictureCache::Entry* PictureCache::get(const Picture& picture) {
         warnOnce(key, why);
         return nullptr;
     }
-    return store(key, std::move(canvas), size);
+    return store(key, trimPicture(std::move(canvas)), size);
 }
 
 const PictureCache::Entry* PictureCache::getMask(const Picture& picture, float cutoff) {
@@ -297,17 +295,17 @@ const PictureCache::Entry* PictureCache::getMask(const Picture& picture, float c
             row[x] = static_cast<int>(row[x] >> 24) > limit ? 0xFFFFFFFFu : 0x00FFFFFFu;
     }
     SDL_UnlockSurface(surface.get());
-    return store(key, std::move(surface), size);
+    return store(key, trimPicture(std::move(surface)), size);
 }
 
 void PictureCache::preload(const std::vector<Picture>& pictures) {
     struct Job {
         Picture picture;
         std::string key;
-        SurfacePtr canvas;
+        TrimmedPicture trimmed;
         Vec2 size;
         std::string why;
-        bool done = false;
+        bool ok = false;
     };
     std::vector<Job> jobs;
     std::set<std::string> seen;
@@ -315,37 +313,56 @@ void PictureCache::preload(const std::vector<Picture>& pictures) {
         if (p.empty()) continue;
         std::string key = p.key();
         if (entries_.count(key) || failed_.count(key) || !seen.insert(key).second) continue;
-        jobs.push_back({p, key, nullptr, {}, {}});
+        jobs.push_back({p, key, {}, {}, {}});
     }
     if (jobs.empty()) return;
-    // Workers rasterise; this thread stores each picture as soon as it is done (textures are
-    // made on the renderer's thread), so only a few whole canvases exist at any time.
+    // Workers rasterise and trim, each freeing its canvas at once; this thread stores the
+    // pictures as they come (textures are made on the renderer's thread). Workers wait while
+    // as many pictures as there are workers wait to be stored.
+    unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::mutex mutex;
-    std::condition_variable ready;
-    std::atomic<std::size_t> next{0};
+    std::condition_variable ready, room;
+    std::vector<std::size_t> done;
+    std::size_t next = 0;
     auto work = [&] {
-        for (std::size_t i; (i = next++) < jobs.size();) {
+        for (;;) {
+            std::size_t i;
+            {
+                std::unique_lock lock(mutex);
+                room.wait(lock, [&] { return done.size() < workers; });
+                if (next >= jobs.size()) return;
+                i = next++;
+            }
             Job& job = jobs[i];
-            job.canvas = rasteriseCanvas(assetsDir_, job.picture, scale_, &job.size, &job.why);
+            SurfacePtr canvas = rasteriseCanvas(assetsDir_, job.picture, scale_, &job.size, &job.why);
+            job.ok = canvas != nullptr;
+            job.trimmed = trimPicture(std::move(canvas));
             std::lock_guard lock(mutex);
-            job.done = true;
+            done.push_back(i);
             ready.notify_one();
         }
     };
-    unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::vector<std::thread> threads;
     try {
         for (unsigned i = 0; i < workers && i < jobs.size(); ++i) threads.emplace_back(work);
     } catch (const std::system_error&) {
         // No more threads: those started (or this one, below) do the rest.
     }
-    if (threads.empty()) work();
-    for (Job& job : jobs) {
+    if (threads.empty()) {
+        workers = static_cast<unsigned>(jobs.size());  // this thread alone: no waiting for room
+        work();
+    }
+    for (std::size_t stored = 0; stored < jobs.size(); ++stored) {
+        std::size_t i;
         {
             std::unique_lock lock(mutex);
-            ready.wait(lock, [&] { return job.done; });
+            ready.wait(lock, [&] { return !done.empty(); });
+            i = done.back();
+            done.pop_back();
+            room.notify_one();
         }
-        if (job.canvas) store(job.key, std::move(job.canvas), job.size);
+        Job& job = jobs[i];
+        if (job.ok) store(job.key, std::move(job.trimmed), job.size);
         else warnOnce(job.key, job.why);
     }
     for (auto& t : threads) t.join();

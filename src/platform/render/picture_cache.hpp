@@ -85,8 +85,8 @@ public:
     // The picture as a mask: white, alpha 255 where its alpha exceeds `cutoff`, else 0.
     const Entry* getMask(const Picture& picture, float cutoff);
 
-    // Rasterises every picture in `pictures` now, several at a time; each is stored (and its
-    // canvas freed) as soon as it is ready, so the peak is not the sum of all canvases.
+    // Rasterises every picture in `pictures` now, several at a time; each is trimmed and its
+    // canvas freed as soon as it is ready, so the peak is not the sum of all canvases.
     void preload(const std::vector<Picture>& pictures);
 
     void clear();
@@ -96,7 +96,7 @@ public:
     const std::filesystem::path& assetsDir() const { return assetsDir_; }
 
 private:
-    const Entry* store(const std::string& key, SurfacePtr canvas, Vec2 size);
+    const Entry* store(const std::string& key, TrimmedPicture trimmed, Vec2 size);
     void warnOnce(const std::string& key, const std::string& why);
 
     SDL_Renderer* renderer_;

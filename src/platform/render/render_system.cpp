@@ -271,7 +271,10 @@ void RenderSystem::refreshOutput() {
 }
 
 void RenderSystem::sceneLoaded() {
-    if (!options_.headless) pictures_->preload(scenePictures());
+    if (options_.headless) return;
+    pictures_->preload(scenePictures());
+    log::debug("pictures: {} held, {:.1f} MiB", pictures_->textureCount(),
+               static_cast<double>(pictures_->heldBytes()) / (1 << 20));
 }
 
 std::vector<Picture> RenderSystem::scenePictures() const {
