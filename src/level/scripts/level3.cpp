@@ -10,9 +10,9 @@ const LevelScript kLevel3{
     then{"start", {"showChosenDoll", "decGridCome"}},
     // The grid phase runs on buttons; the last grid's tick brings the level-up.
     value{"lastDressGrid", 6.0f},
-    then{"dressGrids", {"levelUpCall"}},
+    then{"dressGrids", {"putGridsAway", "levelUpCall"}},
     value{"lastMakeupGrid", 5.0f},
-    then{"makeupGrids", {"levelUpCall"}},
+    then{"makeupGrids", {"putGridsAway", "levelUpCall"}},
     flag{"eyeLooks"},  // a dress-up category 4 choice also changes the open eyes
 };
 const LevelScriptRegistration kRegistration{kLevel3};

@@ -10,9 +10,9 @@ const LevelScript kLevel4{
     then{"start", {"showChosenDoll", "decGridCome"}},
     // The grid phase runs on buttons; the last grid's tick brings the level-up.
     value{"lastDressGrid", 6.0f},
-    then{"dressGrids", {"levelUpCall"}},
+    then{"dressGrids", {"putGridsAway", "levelUpCall"}},
     value{"lastMakeupGrid", 5.0f},
-    then{"makeupGrids", {"levelUpCall"}},
+    then{"makeupGrids", {"putGridsAway", "levelUpCall"}},
     flag{"dressReplacesOwn"},  // a dress chosen from the grid hides the doll's own
     flag{"accessoryDrag"},     // pictures are dragged onto the doll, which zooms to their place
     then{"accessory", {"showPhotoButton"}},  // each accessory put on the doll

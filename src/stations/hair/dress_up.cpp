@@ -114,6 +114,12 @@ void DressUp::tickBtnDPress() {
     advanceWalk("lastDressGrid", 6.0f, "dressGrids");
 }
 
+void DressUp::putGridsAway() {
+    GridPanels& grids = level().part<GridPanels>();
+    grids.gridBtns->setActive(false);
+    for (auto& panel : grids.DecoGrid) panel->setActive(false);
+}
+
 void DressUp::advanceWalk(std::string_view lastKey, float last, std::string_view endStep) {
     int& step = level().part<GridPanels>().GridNumber;
     ++step;

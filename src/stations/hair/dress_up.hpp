@@ -22,6 +22,10 @@ public:
     vel::Routine dressGridCome();
     STATION_SEQUENCE(dressGridCome);
 
+    // The walk is over: the bar and the panels leave the screen (the level-up banner shows alone).
+    void putGridsAway();
+    STATION_OPERATION(putGridsAway);
+
     // One step of a walk of panels: the next panel comes, or, past the level's last panel
     // (`lastKey`, else `last`), the walk's end `endStep` follows.
     void advanceWalk(std::string_view lastKey, float last, std::string_view endStep);

@@ -30,6 +30,7 @@ public:
         grids.makeupParticle.reset(&particles("sparkle"));
         grids.tick.reset(&object("tick"));
         grids.pos.reset(&object("pos", {5, 0, 0}));
+        grids.gridBtns.reset(&object("gridBtns"));
         for (int k = 0; k < panels; ++k) grids.DecoGrid.emplace_back(&panel("panel" + std::to_string(k)));
         auto pictures = [](const char* set) {
             std::vector<vel::Picture> out;

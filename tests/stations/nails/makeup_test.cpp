@@ -101,6 +101,7 @@ TEST(Makeup, TheSixthTickOfTheWalkBringsTheLevelUp) {
         EXPECT_EQ(next, press < 6 ? press : 5) << press;
         EXPECT_EQ(levelUp, press < 6 ? 0 : 1) << press;
     }
+    EXPECT_FALSE(rig.grids.gridBtns->activeSelf());  // the grids leave the banner alone on screen
     // The tick clears the kind it leaves and sends its brush away without retiring it.
     EXPECT_FALSE(rig.patch(0, 0).activeSelf());
     EXPECT_FALSE(rig.makeup.brushesArray[0]->require<level3DragTool>().isStop);
