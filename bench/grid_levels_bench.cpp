@@ -3,34 +3,21 @@
 // proxy follows the finger over the doll, every picture of every panel reading the pointer
 // ("level4").
 
-#include "app/game_hooks.hpp"
+#include "game_engine.hpp"
 #include "level/level3.hpp"
-#include "platform/audio/audio_system.hpp"
-#include "platform/fx/fx_system.hpp"
-#include "platform/input/input_system.hpp"
-#include "platform/scene/scene_loader.hpp"
-#include "platform/tween/tweens.hpp"
-#include "platform/ui/physics_and_ui.hpp"
 #include "platform/ui/widgets.hpp"
 #include "stations/hair/grid_panels.hpp"
 #include "stations/nails/makeup.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
 struct GridLevel {
-    explicit GridLevel(const char* scene) : loader(VELVETINA_ASSETS_DIR) {
-        engine.setSceneSource(&loader);
-        registerAllComponents(engine.components());
-        vel::addPhysicsAndUiSystems(engine);
-        engine.addSystem(std::make_unique<vel::TweenSystem>(engine));
-        engine.addSystem(std::make_unique<vel::FxSystem>(engine));
-        engine.addSystem(std::make_unique<vel::AudioSystem>(engine, vel::AudioMode::silent));
+    explicit GridLevel(const char* scene) {
         engine.loadSceneNow(scene);
         engine.runFrames(90, kFrame);  // the first panel is on screen
         level = level3::Instance();
@@ -53,8 +40,8 @@ struct GridLevel {
         state.SetItemsProcessed(state.iterations());
     }
 
-    vel::SceneLoader loader;
-    vel::Engine engine;
+    bench::GameEngine game{true};
+    vel::Engine& engine = game.engine;
     level3* level = nullptr;
     vel::InputSystem* input = nullptr;
 };
