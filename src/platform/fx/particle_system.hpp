@@ -9,7 +9,7 @@
 // Sizes and speeds are multiplied by the emitter's world scale at emission.
 
 #include "platform/core/component.hpp"
-#include "platform/render/picture.hpp"
+#include "platform/render/particle_drawing.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -26,15 +26,7 @@ struct FieldText<SimulationSpace> {
     static std::string parse(SimulationSpace& out, std::string_view text);  // "world" or "local"
 };
 
-// What the renderer draws of one live particle (world space).
-struct ParticleView {
-    Vec2 position;
-    float size = 0;      // drawn width in world units
-    float rotation = 0;  // degrees counter-clockwise
-    Color color;         // tint, alpha in [0, 1]
-};
-
-class ParticleSystem : public Component {
+class ParticleSystem : public Component, public ParticleDrawing {
     VEL_COMPONENT(ParticleSystem)
 public:
     VEL_FIELD(Picture, picture);
@@ -87,10 +79,12 @@ public:
     // Seconds into the current cycle.
     float cycleTime() const { return cycleTime_; }
 
-    // Read-only view for drawing: the live particles in world space, oldest first.
-    void collect(std::vector<ParticleView>& out) const;
-    // Whether the renderer should draw this system now.
-    bool drawable() const { return isActiveAndEnabled() && !particles_.empty(); }
+    // ParticleDrawing: the live particles in world space, oldest first.
+    const Picture& particlePicture() const override { return picture; }
+    int particleSortingOrder() const override { return sortingOrder; }
+    bool drawnOverUi() const override { return overUi; }
+    void collect(std::vector<ParticleView>& out) const override;
+    bool drawable() const override { return isActiveAndEnabled() && !particles_.empty(); }
 
     // Advances by `dt` game seconds (FxSystem calls this for active systems).
     void simulate(float dt);

@@ -1,131 +1,16 @@
 #include "platform/render/render_system.hpp"
 
 #include "platform/render/render_canvas.hpp"
-
-#include "platform/fx/particle_system.hpp"
-#include "platform/physics/collider.hpp"
-#include "platform/render/sprite.hpp"
+#include "platform/render/render_parts.hpp"
 #include "platform/system/log.hpp"
 #include "platform/ui/widgets.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <thread>
 
 namespace vel {
 
-namespace {
-
-Vec2 lerp(Vec2 a, Vec2 b, float t) { return a * (1 - t) + b * t; }
-
-}  // namespace
-
-struct RenderSystem::Quad {
-    SDL_Texture* texture = nullptr;
-    const SDL_Surface* pixels = nullptr;  // the picture's pixels, when the cache holds pixels
-    SDL_Rect visible{};
-    std::uint64_t serial = 0;
-    SDL_Vertex v[4];
-
-    // The held part of `entry` within the canvas range [ua, ub] x [va, vb] (fractions of the
-    // whole canvas), its corners placed by `at(u, v)`: where canvas point (u, v) lands, in output
-    // pixels. Corners run from the canvas's top left. False when nothing of that range shows.
-    template <typename At>
-    bool place(const PictureCache::Entry& entry, At at, float ua, float ub, float va, float vb, SDL_Color color) {
-        if (!entry.shows()) return false;
-        float e0 = entry.u0(), e1 = entry.u1(), f0 = entry.v0(), f1 = entry.v1();
-        float a0 = std::max(ua, e0), a1 = std::min(ub, e1), b0 = std::max(va, f0), b1 = std::min(vb, f1);
-        if (!(a0 < a1 && b0 < b1)) return false;
-        texture = entry.texture;
-        pixels = entry.pixels.get();
-        visible = entry.visible;
-        serial = entry.serial;
-        const float us[4] = {a0, a1, a1, a0}, vs[4] = {b0, b0, b1, b1};
-        for (int i = 0; i < 4; ++i) {
-            Vec2 p = at(us[i], vs[i]);
-            v[i].position = {p.x, p.y};
-            v[i].color = color;
-            v[i].tex_coord = {(us[i] - e0) / (e1 - e0), (vs[i] - f0) / (f1 - f0)};
-        }
-        return true;
-    }
-};
-
-struct RenderSystem::Item {
-    enum class Kind { sprite, particles } kind;
-    const Component* component;
-    int sortingOrder;
-    float z;
-    long long order;
-};
-
-namespace {
-
-SDL_Color toSdl(Color c) {
-    Color k = c.clamped();
-    auto b = [](float v) { return static_cast<Uint8>(v * 255.0f + 0.5f); };
-    return {b(k.r), b(k.g), b(k.b), b(k.a)};
-}
-
-SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
-    SDL_Rect out{};
-    if (!SDL_IntersectRect(&a, &b, &out)) return SDL_Rect{0, 0, 0, 0};
-    return out;
-}
-
-SDL_Rect enclosing(const SDL_FRect& f) {
-    int x0 = static_cast<int>(std::floor(f.x)), y0 = static_cast<int>(std::floor(f.y));
-    int x1 = static_cast<int>(std::ceil(f.x + f.w)), y1 = static_cast<int>(std::ceil(f.y + f.h));
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-void grow(SDL_FRect& into, const SDL_FRect& add, bool& any) {
-    if (!any) {
-        into = add;
-        any = true;
-        return;
-    }
-    float x0 = std::min(into.x, add.x), y0 = std::min(into.y, add.y);
-    float x1 = std::max(into.x + into.w, add.x + add.w), y1 = std::max(into.y + into.h, add.y + add.h);
-    into = {x0, y0, x1 - x0, y1 - y0};
-}
-
-SDL_FRect quadBounds(const SDL_Vertex* v) {
-    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
-    for (int i = 1; i < 4; ++i) {
-        x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
-        y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-bool insideQuad(const SDL_Vertex* v, Vec2 p) {
-    int sign = 0;
-    for (int i = 0; i < 4; ++i) {
-        const SDL_FPoint& a = v[i].position;
-        const SDL_FPoint& b = v[(i + 1) % 4].position;
-        float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-        int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
-        if (s == 0) continue;
-        if (sign == 0) sign = s;
-        else if (s != sign) return false;
-    }
-    return true;
-}
-
-// The area of a convex polygon (output pixels).
-double polygonArea(const SDL_Vertex* v, int n) {
-    double twice = 0;
-    for (int i = 0; i < n; ++i) {
-        const SDL_FPoint& a = v[i].position;
-        const SDL_FPoint& b = v[(i + 1) % n].position;
-        twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
-    }
-    return std::fabs(twice) / 2;
-}
-
-}  // namespace
+using namespace render_math;
 
 Viewport fitDesign(int w, int h) {
     Viewport v;
@@ -397,15 +282,15 @@ void RenderSystem::drawScene() {
     deferring_ = direct_;
     for (std::size_t i = 0; i < items_.size();) {
         const Item& item = items_[i];
-        auto* sprite = item.kind == Item::Kind::sprite ? static_cast<const SpriteRenderer*>(item.component) : nullptr;
+        const SpriteRenderer* sprite = item.sprite;
         if (!sprite || sprite->maskMode == MaskMode::none) {
             drawItem(item);
             ++i;
             continue;
         }
         std::size_t end = i + 1;
-        while (end < items_.size() && items_[end].kind == Item::Kind::sprite) {
-            auto* next = static_cast<const SpriteRenderer*>(items_[end].component);
+        while (end < items_.size() && items_[end].sprite) {
+            const SpriteRenderer* next = items_[end].sprite;
             if (next->maskMode != sprite->maskMode || next->maskGroup != sprite->maskGroup) break;
             ++end;
         }
@@ -438,13 +323,13 @@ void RenderSystem::collect(GameObject& object) {
         Component* c = component.get();
         if (auto* sprite = dynamic_cast<SpriteRenderer*>(c)) {
             if (sprite->visible && !sprite->sprite.empty())
-                items_.push_back({Item::Kind::sprite, sprite, sprite->sortingOrder, zOf(), counter_++});
+                items_.push_back({sprite, nullptr, sprite->sortingOrder, zOf(), counter_++});
         } else if (auto* mask = dynamic_cast<SpriteMask*>(c)) {
             if (!mask->sprite.empty()) masks_[mask->maskGroup].push_back(mask);
-        } else if (auto* particles = dynamic_cast<ParticleSystem*>(c)) {
+        } else if (auto* particles = dynamic_cast<ParticleDrawing*>(c)) {
             if (particles->drawable())
-                (particles->overUi ? overUi_ : items_)
-                    .push_back({Item::Kind::particles, particles, particles->sortingOrder, zOf(), counter_++});
+                (particles->drawnOverUi() ? overUi_ : items_)
+                    .push_back({nullptr, particles, particles->particleSortingOrder(), zOf(), counter_++});
         }
     }
     for (const auto& child : object.children()) collect(*child);
@@ -463,10 +348,6 @@ bool RenderSystem::quadFor(const PictureCache::Entry* entry, const Affine2& worl
     return out.place(*entry, at, 0, 1, 0, 1, toSdl(tint));
 }
 
-bool RenderSystem::maskQuad(const SpriteMask& mask, Quad& out) {
-    return quadFor(pictures_->getMask(mask.sprite, mask.alphaCutoff), mask.transform().localToWorld(), false, false,
-                   {}, out);
-}
 
 // Cuts the convex polygon `in` to the half plane where `inside` holds, interpolating along the
 // cut edges (Sutherland-Hodgman).
@@ -572,111 +453,6 @@ void RenderSystem::countFill(const SDL_Rect& area) {
     pixelsFilled_ += static_cast<long long>(area.w) * area.h;
 }
 
-std::size_t RenderSystem::PreparedKeyHash::operator()(const PreparedKey& k) const {
-    std::uint64_t h = k.picture * 0x9E3779B97F4A7C15ull ^ k.tint;
-    for (float f : k.map) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        h = (h ^ bits) * 0x100000001B3ull;
-    }
-    return static_cast<std::size_t>(h ^ (h >> 29));
-}
-
-void RenderSystem::drawDirect(const Quad& quad) {
-    SDL_RenderFlush(renderer_);
-    const SDL_Vertex* v = quad.v;
-    PictureMap map;
-    map.origin = v[0].position;
-    map.alongU = {v[1].position.x - v[0].position.x, v[1].position.y - v[0].position.y};
-    map.alongV = {v[3].position.x - v[0].position.x, v[3].position.y - v[0].position.y};
-    map.u0 = v[0].tex_coord.x, map.u1 = v[1].tex_coord.x;
-    map.v0 = v[0].tex_coord.y, map.v1 = v[3].tex_coord.y;
-    const SDL_Color& tint = v[0].color;
-    DirectCommand command{DirectCommand::Kind::exact, clip_, quad.pixels, quad.visible, tint, map};
-    if (exactPlacement(*quad.pixels, map, command.x, command.y)) {
-        queueOrRun(command);
-        return;
-    }
-    command.kind = DirectCommand::Kind::sampled;
-    // Huge pictures (a close zoom) are not kept: their samples would take too much memory.
-    constexpr float kMaxPreparedSide = 4096;
-    if (std::fabs(map.alongU.x) + std::fabs(map.alongV.x) > kMaxPreparedSide ||
-        std::fabs(map.alongU.y) + std::fabs(map.alongV.y) > kMaxPreparedSide) {
-        queueOrRun(command);
-        return;
-    }
-    // Whole pixels move the prepared picture; the rest of the origin is part of the key.
-    float wholeX = std::floor(map.origin.x), wholeY = std::floor(map.origin.y);
-    PictureMap local = map;
-    local.origin = {map.origin.x - wholeX, map.origin.y - wholeY};
-    PreparedKey key{quad.serial,
-                    static_cast<std::uint32_t>(tint.r) << 24 | static_cast<std::uint32_t>(tint.g) << 16 |
-                        static_cast<std::uint32_t>(tint.b) << 8 | tint.a,
-                    {local.origin.x, local.origin.y, map.alongU.x, map.alongU.y, map.alongV.x, map.alongV.y, map.u0,
-                     map.u1, map.v0, map.v1}};
-    auto [it, first] = prepared_.try_emplace(key);
-    Prepared& prepared = it->second;
-    if (first) {
-        // Seen for the first time: it may be moving, so it is not kept yet.
-        prepared.lastFrame = framesDrawn_;
-        queueOrRun(command);
-        return;
-    }
-    if (!prepared.made) {
-        preparePicture(*quad.pixels, local, tint, quad.visible, prepared.picture);
-        prepared.made = true;
-    }
-    prepared.lastFrame = framesDrawn_;
-    command.kind = DirectCommand::Kind::prepared;
-    command.prepared = &prepared.picture;  // map nodes stay put; dropped only after the queue ran
-    command.x = static_cast<int>(wholeX), command.y = static_cast<int>(wholeY);
-    queueOrRun(command);
-}
-
-void RenderSystem::queueOrRun(const DirectCommand& command) {
-    if (deferring_ && target_.pixels == screen_.pixels) {
-        commands_.push_back(command);
-        return;
-    }
-    SDL_Rect all{target_.x0, target_.y0, target_.w, target_.h};
-    runDirect(command, target_, all);
-}
-
-void RenderSystem::runDirect(const DirectCommand& c, const PixelBuffer& target, const SDL_Rect& band) {
-    SDL_Rect clip = intersect(c.clip, band);
-    if (clip.w <= 0 || clip.h <= 0) return;
-    switch (c.kind) {
-        case DirectCommand::Kind::exact: blendExact(target, clip, *c.pixels, c.x, c.y, c.tint, c.visible); break;
-        case DirectCommand::Kind::prepared: blendPrepared(target, clip, *c.prepared, c.x, c.y); break;
-        case DirectCommand::Kind::sampled: blendPicture(target, clip, *c.pixels, c.map, c.tint, c.visible); break;
-        case DirectCommand::Kind::layer: blendLayer(target, clip, c.layer, c.area); break;
-    }
-}
-
-void RenderSystem::flushDirect() {
-    if (commands_.empty()) return;
-    static const int kThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    int bands = std::clamp(outputH_ / 64, 1, kThreads);
-    auto work = [this, bands](int b) {
-        int y0 = outputH_ * b / bands, y1 = outputH_ * (b + 1) / bands;
-        SDL_Rect band{0, y0, outputW_, y1 - y0};
-        for (const DirectCommand& c : commands_) runDirect(c, screen_, band);
-    };
-    std::vector<std::thread> threads;
-    int b = 1;
-    try {
-        for (; b < bands; ++b) threads.emplace_back(work, b);
-    } catch (const std::system_error&) {
-        // No more threads: this one takes the remaining bands.
-    }
-    for (int rest = b; rest < bands; ++rest) work(rest);
-    work(0);
-    for (auto& t : threads) t.join();
-    commands_.clear();
-    layersUsed_ = 0;
-    layerBytes_ = 0;
-}
-
 void RenderSystem::drawQuad(SDL_Texture* texture, const SDL_Vertex vertices[4]) {
     Quad quad;
     quad.texture = texture;
@@ -685,8 +461,8 @@ void RenderSystem::drawQuad(SDL_Texture* texture, const SDL_Vertex vertices[4]) 
 }
 
 void RenderSystem::drawItem(const Item& item) {
-    if (item.kind == Item::Kind::sprite) drawSprite(*static_cast<const SpriteRenderer*>(item.component));
-    else drawParticles(*static_cast<const ParticleSystem*>(item.component));
+    if (item.sprite) drawSprite(*item.sprite);
+    else drawParticles(*item.particles);
 }
 
 void RenderSystem::drawSprite(const SpriteRenderer& sprite) {
@@ -697,8 +473,8 @@ void RenderSystem::drawSprite(const SpriteRenderer& sprite) {
         submit(quad);
 }
 
-void RenderSystem::drawParticles(const ParticleSystem& system) {
-    const PictureCache::Entry* entry = pictures_->get(system.picture);
+void RenderSystem::drawParticles(const ParticleDrawing& system) {
+    const PictureCache::Entry* entry = pictures_->get(system.particlePicture());
     if (!entry || entry->size.x <= 0) return;
     static thread_local std::vector<ParticleView> views;
     views.clear();
@@ -712,181 +488,6 @@ void RenderSystem::drawParticles(const ParticleSystem& system) {
     }
 }
 
-bool RenderSystem::spriteBounds(const SpriteRenderer& sprite, SDL_FRect& out) {
-    Quad quad;
-    if (!quadFor(pictures_->get(sprite.sprite), sprite.transform().localToWorld(), false, false, {}, quad))
-        return false;
-    out = quadBounds(quad.v);
-    return true;
-}
-
-SDL_Texture* RenderSystem::layer(SDL_Texture*& texture, int access) {
-    if (layerW_ != outputW_ || layerH_ != outputH_) {
-        for (SDL_Texture** t : {&spriteLayer_, &maskLayer_, &uploadLayer_})
-            if (*t) SDL_DestroyTexture(*t), *t = nullptr;
-        layerW_ = outputW_;
-        layerH_ = outputH_;
-    }
-    if (!texture) {
-        texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, outputW_, outputH_);
-        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        else log::warn("masked sprites not drawn: no layer texture: {}", SDL_GetError());
-    }
-    return texture;
-}
-
-void RenderSystem::drawMasks(int group, const SDL_Rect& area) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderFillRect(renderer_, &area);
-    countFill(area);
-    submitMasks(group);
-}
-
-void RenderSystem::submitMasks(int group) {
-    auto it = masks_.find(group);
-    if (it == masks_.end()) return;
-    for (const SpriteMask* mask : it->second) {
-        Quad quad;
-        if (maskQuad(*mask, quad)) submit(quad);
-    }
-}
-
-void RenderSystem::drawMaskedRun(std::size_t begin, std::size_t end) {
-    auto* first = static_cast<const SpriteRenderer*>(items_[begin].component);
-    bool inside = first->maskMode == MaskMode::visibleInsideMask;
-    int group = first->maskGroup;
-    auto masks = masks_.find(group);
-    bool anyMask = masks != masks_.end() && !masks->second.empty();
-    if (!anyMask) {
-        // No mask in the group: nothing is inside it, everything is outside it.
-        if (!inside)
-            for (std::size_t i = begin; i < end; ++i) drawItem(items_[i]);
-        return;
-    }
-
-    SDL_FRect spriteArea{}, maskArea{};
-    bool anySprite = false, anyMaskArea = false;
-    for (std::size_t i = begin; i < end; ++i) {
-        SDL_FRect b;
-        auto* s = static_cast<const SpriteRenderer*>(items_[i].component);
-        if (s->color.a > 0 && spriteBounds(*s, b)) grow(spriteArea, b, anySprite);
-    }
-    if (!anySprite) return;
-    SDL_Rect area = intersect(enclosing(spriteArea), {viewport_.x, viewport_.y, viewport_.w, viewport_.h});
-    if (inside) {
-        for (const SpriteMask* mask : masks->second) {
-            Quad quad;
-            if (maskQuad(*mask, quad)) grow(maskArea, quadBounds(quad.v), anyMaskArea);
-        }
-        if (!anyMaskArea) return;
-        area = intersect(area, enclosing(maskArea));
-    }
-    if (area.w <= 0 || area.h <= 0) return;
-
-    if (direct_) {
-        composeMaskedRun(begin, end, area, inside, group);
-        return;
-    }
-    SDL_Texture* sprites = layer(spriteLayer_, SDL_TEXTUREACCESS_TARGET);
-    if (!sprites) return;
-    SDL_SetRenderTarget(renderer_, sprites);
-    setClip(&area);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderFillRect(renderer_, &area);
-    countFill(area);
-    for (std::size_t i = begin; i < end; ++i) drawItem(items_[i]);
-
-    SDL_Rect design{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
-    if (gpuMasks_) {
-        SDL_Texture* maskTexture = layer(maskLayer_, SDL_TEXTUREACCESS_TARGET);
-        if (!maskTexture) {
-            SDL_SetRenderTarget(renderer_, nullptr);
-            setClip(&design);
-            return;
-        }
-        SDL_SetRenderTarget(renderer_, maskTexture);
-        setClip(&area);
-        drawMasks(group, area);
-        SDL_SetRenderTarget(renderer_, sprites);
-        setClip(&area);
-        SDL_SetTextureBlendMode(maskTexture, inside ? keepInside_ : keepOutside_);
-        SDL_RenderCopy(renderer_, maskTexture, &area, &area);
-        countFill(area);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        setClip(&design);
-        // The layer holds colour already multiplied by alpha.
-        SDL_SetTextureBlendMode(sprites, premultiplied_);
-        SDL_RenderCopy(renderer_, sprites, &area, &area);
-        countFill(area);
-        SDL_SetTextureBlendMode(sprites, SDL_BLENDMODE_BLEND);
-        return;
-    }
-
-    // CPU: read the sprites and the masks back, keep the pixels on the wanted side of the mask.
-    std::size_t count = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h);
-    readBack_.resize(count);
-    maskBack_.resize(count);
-    int pitch = area.w * 4;
-    bool ok = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), pitch) == 0;
-    drawMasks(group, area);
-    ok = ok && SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, maskBack_.data(), pitch) == 0;
-    SDL_SetRenderTarget(renderer_, nullptr);
-    setClip(&design);
-    SDL_Texture* upload = ok ? layer(uploadLayer_, SDL_TEXTUREACCESS_STREAMING) : nullptr;
-    if (!upload) return;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t px = readBack_[i];
-        std::uint32_t a = px >> 24;
-        bool inMask = (maskBack_[i] >> 24) >= 128;
-        if (a == 0 || inMask != inside) {
-            readBack_[i] = 0;
-        } else if (a < 255) {
-            // Blending into a clear layer multiplied the colour by alpha: undo that.
-            auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-            readBack_[i] = (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF);
-        }
-    }
-    SDL_UpdateTexture(upload, &area, readBack_.data(), pitch);
-    SDL_SetTextureBlendMode(upload, SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(renderer_, upload, &area, &area);
-    countFill(area);
-}
-
-// Offscreen: the run and its masks are drawn into layers of the run's area, then the run is
-// blended into the surface where the masks let it through.
-void RenderSystem::composeMaskedRun(std::size_t begin, std::size_t end, const SDL_Rect& area, bool inside,
-                                    int group) {
-    std::size_t count = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h);
-    // Queued layers are kept to a budget: past it, the queue runs first.
-    constexpr std::size_t kLayerBudget = 32u << 20;
-    if (layerBytes_ + count * 4 > kLayerBudget) flushDirect();
-    if (layersUsed_ == layerPool_.size()) layerPool_.emplace_back();
-    std::vector<std::uint32_t>& layer = layerPool_[layersUsed_];
-    if (deferring_) ++layersUsed_, layerBytes_ += count * 4;
-    layer.assign(count, 0);
-    maskPixels_.assign(count, 0);
-    PixelBuffer screen = target_;
-    SDL_Rect design{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
-    setClip(&area);
-    target_ = {layer.data(), area.w, area.x, area.y, area.w, area.h};
-    for (std::size_t i = begin; i < end; ++i) drawItem(items_[i]);
-    target_ = {maskPixels_.data(), area.w, area.x, area.y, area.w, area.h};
-    submitMasks(group);
-    target_ = screen;
-    setClip(&design);
-    SDL_RenderFlush(renderer_);
-    cutByMask(layer.data(), maskPixels_.data(), count, inside);
-    DirectCommand command{};
-    command.kind = DirectCommand::Kind::layer;
-    command.clip = clip_;
-    command.layer = layer.data();
-    command.area = area;
-    queueOrRun(command);
-    // Two layers cleared and the run blended back.
-    for (int i = 0; i < 3; ++i) countFill(area);
-}
 
 bool RenderSystem::rectQuad(const Picture& picture, const WorldRect& rect, Color tint, float scale, float uEnd,
                             Quad& out) {
@@ -1030,83 +631,6 @@ bool RenderSystem::overlayPointerPressed(Vec2 windowPixel) {
         }
     }
     return false;
-}
-
-void RenderSystem::drawAids() {
-    Color ink{1, 1, 0.2f, 1};
-    float textHeight = 16;
-    // The object under the pointer: the topmost drawn sprite whose picture covers it.
-    if (pointer_.x >= 0) {
-        float k = canvas_->outputPerWindow();
-        Vec2 out{pointer_.x * k, pointer_.y * k};
-        for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-            if (it->kind != Item::Kind::sprite) continue;
-            auto* s = static_cast<const SpriteRenderer*>(it->component);
-            Quad quad;
-            if (!quadFor(pictures_->get(s->sprite), s->transform().localToWorld(), false, false, {}, quad) ||
-                !insideQuad(quad.v, out))
-                continue;
-            for (int i = 0; i < 4; ++i) {
-                Vec2 a{quad.v[i].position.x / k, quad.v[i].position.y / k};
-                Vec2 b{quad.v[(i + 1) % 4].position.x / k, quad.v[(i + 1) % 4].position.y / k};
-                canvas_->drawLine(a, b, ink, 2);
-            }
-            std::string label = s->gameObject().path();
-            canvas_->fillRect({pointer_.x + 12, pointer_.y + 12, label.size() * textHeight * 0.62f, textHeight + 4},
-                              {0, 0, 0, 0.6f});
-            canvas_->drawText(label, {pointer_.x + 14, pointer_.y + 14}, textHeight, ink);
-            break;
-        }
-    }
-    // Colliders of live objects, with their objects' names.
-    Color lineInk{0.2f, 1, 0.4f, 1};
-    auto toWindow = [&](b2Vec2 w) { return canvas_->fromWorld({w.x, w.y}); };
-    std::function<void(GameObject&)> visit = [&](GameObject& object) {
-        if (!object.activeSelf()) return;
-        bool named = false;
-        for (const auto& component : object.components()) {
-            auto* collider = dynamic_cast<Collider*>(component.get());
-            if (!collider || !collider->isActiveAndEnabled()) continue;
-            const b2Shape* shape = collider->worldShape();
-            if (!shape) continue;
-            Vec2 labelAt;
-            if (shape->GetType() == b2Shape::e_polygon) {
-                auto* polygon = static_cast<const b2PolygonShape*>(shape);
-                for (int i = 0; i < polygon->m_count; ++i)
-                    canvas_->drawLine(toWindow(polygon->m_vertices[i]),
-                                      toWindow(polygon->m_vertices[(i + 1) % polygon->m_count]), lineInk, 1.5f);
-                labelAt = toWindow(polygon->m_centroid);
-            } else if (shape->GetType() == b2Shape::e_circle) {
-                auto* circle = static_cast<const b2CircleShape*>(shape);
-                constexpr int kSides = 32;
-                for (int i = 0; i < kSides; ++i) {
-                    float a0 = 6.2831853f * i / kSides, a1 = 6.2831853f * (i + 1) / kSides;
-                    b2Vec2 p0{circle->m_p.x + circle->m_radius * std::cos(a0), circle->m_p.y + circle->m_radius * std::sin(a0)};
-                    b2Vec2 p1{circle->m_p.x + circle->m_radius * std::cos(a1), circle->m_p.y + circle->m_radius * std::sin(a1)};
-                    canvas_->drawLine(toWindow(p0), toWindow(p1), lineInk, 1.5f);
-                }
-                labelAt = toWindow(circle->m_p);
-            } else {
-                continue;
-            }
-            if (!named) {
-                named = true;
-                canvas_->drawText(object.name(), {labelAt.x - 20, labelAt.y - textHeight / 2}, textHeight * 0.8f,
-                                  lineInk);
-            }
-        }
-        for (const auto& child : object.children()) visit(*child);
-    };
-    for (const auto& root : engine_.roots()) visit(*root);
-    for (const auto& root : engine_.keptRoots()) visit(*root);
-
-    for (const Painter& painter : aidPainters_) {
-        try {
-            painter(*canvas_);
-        } catch (const std::exception& e) {
-            log::error("designer aid painting failed: {}", e.what());
-        }
-    }
 }
 
 // Capture ----------------------------------------------------------------------------------

@@ -26,11 +26,13 @@
 #include <unordered_map>
 #include <vector>
 
+class b2Shape;
+
 namespace vel {
 
 class SpriteRenderer;
 class SpriteMask;
-class ParticleSystem;
+class ParticleDrawing;
 class Text;
 struct WorldRect;
 
@@ -151,8 +153,13 @@ private:
     void collect(GameObject& object);
     void drawItem(const Item& item);
     void drawSprite(const SpriteRenderer& sprite);
-    void drawParticles(const ParticleSystem& particles);
+    void drawParticles(const ParticleDrawing& particles);
     void drawMaskedRun(std::size_t begin, std::size_t end);
+    // The part of the output a masked run can show in (empty: none).
+    SDL_Rect maskedRunArea(std::size_t begin, std::size_t end, bool inside, const std::vector<const SpriteMask*>& masks);
+    void blendMaskedLayer(SDL_Texture* sprites, const SDL_Rect& area, bool inside, int group);
+    void cutMaskedLayer(const SDL_Rect& area, bool inside, int group);
+    void clearArea(const SDL_Rect& area);  // to clear, in the render target
     void drawMasks(int group, const SDL_Rect& area);  // clears the area, then submitMasks
     void submitMasks(int group);
     void composeMaskedRun(std::size_t begin, std::size_t end, const SDL_Rect& area, bool inside, int group);
@@ -172,6 +179,9 @@ private:
     void drawText(const Text& text);
     void drawOverlays();
     void drawAids();
+    void outlineSpriteUnderPointer();
+    void drawColliders(GameObject& object);
+    bool drawShape(const b2Shape& shape, Vec2& centre);
     // Reads `area` of the drawn output (output pixels) into lastFrame_.
     void snapshot(const SDL_Rect& area);
     // Output pixels along the top that overlays keep to themselves.
