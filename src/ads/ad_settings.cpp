@@ -15,6 +15,17 @@ void readInto(T& out, Get get) {
 }
 }  // namespace
 
+vel::ads::HouseAd houseAd() {
+    vel::ads::HouseAd ad;
+    ad.bannerText = "Velvetina - the beauty salon game";
+    ad.bannerPicture = "sprites/menu/star.svg";
+    ad.title = "Velvetina";
+    ad.picture = "sprites/doll/doll_card_0.svg";
+    ad.line = "Treat your doll at the beauty salon!";
+    ad.welcomeBackLine = "Welcome back to the salon!";
+    return ad;
+}
+
 AdSettings AdSettings::read(const vel::Settings* settings) {
     AdSettings s;
     if (!settings) return s;

@@ -18,6 +18,9 @@
 
 namespace velvetina {
 
+// The game's own ad, which the local network shows.
+vel::ads::HouseAd houseAd();
+
 struct AdSettings {
     bool enabled = true;
     std::string bannerUnit = "local-banner";
@@ -27,7 +30,7 @@ struct AdSettings {
     std::string appOpenUnit = "local-app-open";
     std::vector<std::string> testDevices{"SIMULATOR", "velvetina-test-tablet"};
     std::string keyword = "velvetina-local-ads";
-    vel::ads::LocalAdNetworkOptions network;
+    vel::ads::LocalAdNetworkOptions network{.house = houseAd()};
 
     // Defaults for everything when `settings` is null.
     static AdSettings read(const vel::Settings* settings);

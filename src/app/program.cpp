@@ -1,6 +1,7 @@
 #include "app/program.hpp"
 
 #include "app/game_hooks.hpp"
+#include "app/game_names.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/fx/fx_system.hpp"
 #include "platform/input/input_system.hpp"
@@ -24,7 +25,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <random>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace vel::app {
@@ -117,177 +122,259 @@ std::optional<int> parseCommandLine(int argc, char** argv, ProgramOptions& optio
     return std::nullopt;
 }
 
-int run(const ProgramOptions& given) {
-    ProgramOptions options = given;
+namespace {
+
+void applyLogOptions(const ProgramOptions& options) {
+    log::setName(std::string(kProgramName));
     log::Level level;
     if (log::parseLevel(options.logLevel, level)) log::setLevel(level);
     if (!options.logFile.empty()) log::addFile(options.logFile);
+}
 
-    SdlSession sdl;
-    installInterruptHandlers();
-    if (!options.headless && !displayAvailable()) {
-        std::cerr << "velvetina: no display found; running the self-playing demo headless\n";
-        options.headless = true;
-        options.autoplay = true;
-        if (options.scene.empty()) options.scene = "MainScene";
+// One line on stderr naming the program; returns `status` for the caller to end with.
+int complain(int status, std::string_view message) {
+    std::cerr << kProgramName << ": " << message << '\n';
+    return status;
+}
+
+// With nowhere to show a window the program still shows something: the self-playing demo,
+// of the main menu unless a scene was asked for.
+void becomeHeadlessDemo(ProgramOptions& options, std::string_view why) {
+    std::cerr << kProgramName << ": " << why << "; running the self-playing demo headless\n";
+    options.headless = true;
+    options.autoplay = true;
+    if (options.scene.empty()) options.scene = "MainScene";
+}
+
+// One run of the game: what it keeps on disk, the engine with its systems, the optional
+// self-playing player and the frame loop. Members are built in order and go in reverse, so the
+// engine ends before the files it uses and SDL ends last.
+class GameRun {
+public:
+    explicit GameRun(ProgramOptions options) : options_(std::move(options)) {}
+
+    int play() {
+        if (auto failed = prepare()) return *failed;
+        loop();
+        return finish();
     }
 
-    EnvLookup env = systemEnvironment();
-    std::filesystem::path assets = assetsDirectory(options);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(assets / "scenes", ec)) {
-        std::cerr << "velvetina: " << assets.string() << ": no scenes folder here (set --assets)\n";
-        return 2;
-    }
-
-    // The player's settings over the ones the game ships.
-    // A damaged file costs its values, not the game: built-in values and a warning.
-    Settings settings = Settings::loadOrWarn(
-        options.settings.empty() ? appConfigDir(env) / "settings.json" : std::filesystem::path(options.settings),
-        "the game's own values are used instead");
-    settings.setDefaults(Settings::loadOrWarn(assets / "settings.json", "built-in values are used instead"));
-    std::string firstScene = options.scene;
-    if (firstScene.empty()) {
-        try {
-            firstScene = settings.getString("firstScene", "MainScene");
-        } catch (const SettingsError& e) {
-            log::warn("{}; starting at MainScene", e.what());
-            firstScene = "MainScene";
-        }
-    }
-
-    Preferences preferences(options.prefs.empty() ? defaultPrefsFile(env) : std::filesystem::path(options.prefs));
-    Gallery gallery(options.pictures.empty() ? picturesDir(env) : std::filesystem::path(options.pictures));
-    SceneLoader loader(assets);
-
-    Engine engine;
-    engine.setSceneSource(&loader);
-    engine.provide<Preferences>(&preferences);
-    engine.provide<Gallery>(&gallery);
-    engine.provide<Settings>(&settings);
-    engine.provide<SceneLoader>(&loader);
-    if (options.seed) engine.seed(*options.seed);
-    else if (!options.headless) engine.seed(std::random_device{}());
-
-    registerAllComponents(engine.components());
-
-    auto& input = engine.addSystem(std::make_unique<InputSystem>(engine));
-    engine.addSystem(std::make_unique<PhysicsSystem>(engine));
-    engine.addSystem(std::make_unique<UiSystem>(engine));
-    engine.addSystem(std::make_unique<TweenSystem>(engine));
-    engine.addSystem(std::make_unique<FxSystem>(engine));
-    engine.addSystem(std::make_unique<AudioSystem>(engine, options.headless ? AudioMode::silent : AudioMode::device));
-
-    RenderOptions renderOptions;
-    renderOptions.headless = options.headless;
-    renderOptions.width = options.width;
-    renderOptions.height = options.height;
-    renderOptions.assetsDir = assets;
-    RenderSystem* renderer = nullptr;
-    try {
-        renderer = &engine.addSystem(std::make_unique<RenderSystem>(engine, renderOptions));
-    } catch (const RenderError& e) {
-        if (options.headless) {
-            std::cerr << "velvetina: " << e.what() << '\n';
-            return 1;
-        }
-        std::cerr << "velvetina: no display (" << e.what() << "); running the self-playing demo headless\n";
-        options.headless = true;
-        options.autoplay = true;
-        if (options.scene.empty()) firstScene = "MainScene";
-        renderOptions.headless = true;
-        renderer = &engine.addSystem(std::make_unique<RenderSystem>(engine, renderOptions));
-    }
-    auto followViewport = [&input](Vec2 windowSize, const Viewport& v) {
-        input.setViewport(windowSize, ScreenRect{static_cast<float>(v.x), static_cast<float>(v.y),
-                                                 static_cast<float>(v.w), static_cast<float>(v.h)});
-    };
-    renderer->onViewportChanged(followViewport);
-    followViewport(renderer->windowSize(), renderer->windowViewport());
-
-    installGame(engine);
-    try {
-        engine.loadSceneNow(firstScene);
-    } catch (const std::exception& e) {
-        std::cerr << "velvetina: " << e.what() << '\n';
-        return interruptRequested() ? 1 : 2;
-    }
-
-    AutoplayReport report(std::cout);
-    std::unique_ptr<Autoplay> player;
-    if (options.autoplay) {
-        player = makeAutoplayer(engine, report);
-        if (!player) {
-            return reportOutcome(std::cout, engine.sceneName(), 0, false, "no self-play available");
-        }
-        player->start(engine);
-    }
-
-    long long limit = options.frames > 0 ? options.frames : (player ? kAutoplayFrameLimit : 0);
-    long long frames = 0;
-    bool pixelsOnLast = !options.screenshot.empty() && limit > 0;
+private:
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    bool paced = false;
-    if (!options.headless) {
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(renderer->sdlRenderer(), &info);
-        paced = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+    // Everything before the first frame; an exit status when the run cannot start.
+    std::optional<int> prepare() {
+        installInterruptHandlers();
+        if (!options_.headless && !displayAvailable()) becomeHeadlessDemo(options_, "no display found");
+        if (auto failed = openFiles()) return failed;
+        wireEngine();
+        if (auto failed = addRenderer()) return failed;
+        installGame(engine_);
+        try {
+            engine_.loadSceneNow(firstScene_);
+        } catch (const std::exception& e) {
+            return complain(interruptRequested() ? 1 : 2, e.what());
+        }
+        return startPlayer();
     }
 
-    while (!engine.quitRequested()) {
-        if (!options.headless) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) {
-                if (renderer->handleEvent(event)) continue;
-                translateSdlEvent(event, input);
+    // The assets, the settings (the player's over the shipped ones), the first scene's name,
+    // the preferences and the photo gallery.
+    std::optional<int> openFiles() {
+        EnvLookup env = systemEnvironment();
+        assets_ = assetsDirectory(options_);
+        std::error_code ec;
+        if (!std::filesystem::is_directory(assets_ / "scenes", ec))
+            return complain(2, assets_.string() + ": no scenes folder here (set --assets)");
+        // A damaged file costs its values, not the game: built-in values and a warning.
+        settings_ = Settings::loadOrWarn(options_.settings.empty() ? appConfigDir(env, kProgramName) / "settings.json"
+                                                                   : std::filesystem::path(options_.settings),
+                                         "the game's own values are used instead");
+        settings_.setDefaults(Settings::loadOrWarn(assets_ / "settings.json", "built-in values are used instead"));
+        firstScene_ = options_.scene;
+        if (firstScene_.empty()) {
+            try {
+                firstScene_ = settings_.getString("firstScene", "MainScene");
+            } catch (const SettingsError& e) {
+                log::warn("{}; starting at MainScene", e.what());
+                firstScene_ = "MainScene";
             }
         }
-        // Ctrl-C and SIGTERM end the run cleanly, with or without a window.
-        if (interruptRequested()) engine.requestQuit();
-        if (engine.quitRequested()) break;
-        if (player) player->beforeFrame(engine);
-        if (pixelsOnLast && frames + 1 == limit) engine.requestPixels();
-        double delta = kHeadlessDelta;
-        if (!options.headless) {
-            auto now = Clock::now();
-            delta = std::chrono::duration<double>(now - last).count();
-            last = now;
+        preferences_.emplace(options_.prefs.empty() ? defaultPrefsFile(env, kProgramName)
+                                                    : std::filesystem::path(options_.prefs));
+        gallery_.emplace(options_.pictures.empty() ? picturesDir(env) : std::filesystem::path(options_.pictures));
+        loader_.emplace(assets_);
+        return std::nullopt;
+    }
+
+    // Services, the seed, the component classes and every system but the renderer.
+    void wireEngine() {
+        engine_.setSceneSource(&*loader_);
+        engine_.provide<Preferences>(&*preferences_);
+        engine_.provide<Gallery>(&*gallery_);
+        engine_.provide<Settings>(&settings_);
+        engine_.provide<SceneLoader>(&*loader_);
+        if (options_.seed) engine_.seed(*options_.seed);
+        else if (!options_.headless) engine_.seed(std::random_device{}());
+
+        registerAllComponents(engine_.components());
+
+        input_ = &engine_.addSystem(std::make_unique<InputSystem>(engine_));
+        engine_.addSystem(std::make_unique<PhysicsSystem>(engine_));
+        engine_.addSystem(std::make_unique<UiSystem>(engine_));
+        engine_.addSystem(std::make_unique<TweenSystem>(engine_));
+        engine_.addSystem(std::make_unique<FxSystem>(engine_));
+        engine_.addSystem(
+            std::make_unique<AudioSystem>(engine_, options_.headless ? AudioMode::silent : AudioMode::device));
+    }
+
+    // The window (or headless surface); a window that cannot open turns the run into the
+    // headless demo. Pointer positions follow the window's viewport.
+    std::optional<int> addRenderer() {
+        RenderOptions render;
+        render.headless = options_.headless;
+        render.width = options_.width;
+        render.height = options_.height;
+        render.title = std::string(kGameTitle);
+        render.assetsDir = assets_;
+        try {
+            renderer_ = &engine_.addSystem(std::make_unique<RenderSystem>(engine_, render));
+        } catch (const RenderError& e) {
+            if (options_.headless) return complain(1, e.what());
+            becomeHeadlessDemo(options_, std::string("no display (") + e.what() + ")");
+            firstScene_ = options_.scene;
+            render.headless = true;
+            renderer_ = &engine_.addSystem(std::make_unique<RenderSystem>(engine_, render));
         }
-        engine.step(delta);
-        ++frames;
-        if (player && player->finished()) break;
-        if (player && engine.sceneLoadFailures() > 0) break;  // self-play cannot go where it was sent
-        if (limit > 0 && frames >= limit) break;
-        if (!options.headless && !paced) {
-            // No vsync: keep to about 60 frames a second.
-            auto spent = Clock::now() - last;
-            auto frame = std::chrono::microseconds(16667);
-            if (spent < frame) std::this_thread::sleep_for(frame - spent);
+        auto followViewport = [input = input_](Vec2 windowSize, const Viewport& v) {
+            input->setViewport(windowSize, ScreenRect{static_cast<float>(v.x), static_cast<float>(v.y),
+                                                      static_cast<float>(v.w), static_cast<float>(v.h)});
+        };
+        renderer_->onViewportChanged(followViewport);
+        followViewport(renderer_->windowSize(), renderer_->windowViewport());
+        return std::nullopt;
+    }
+
+    // The self-playing player when asked for, and the frame limit.
+    std::optional<int> startPlayer() {
+        if (options_.autoplay) {
+            player_ = makeAutoplayer(engine_, report_);
+            if (!player_) return reportOutcome(std::cout, engine_.sceneName(), 0, false, "no self-play available");
+            player_->start(engine_);
+        }
+        limit_ = options_.frames > 0 ? options_.frames : (player_ ? kAutoplayFrameLimit : 0);
+        pixelsOnLast_ = !options_.screenshot.empty() && limit_ > 0;
+        if (!options_.headless) {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(renderer_->sdlRenderer(), &info);
+            paced_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        }
+        return std::nullopt;
+    }
+
+    void loop() {
+        last_ = Clock::now();
+        while (!engine_.quitRequested()) {
+            takeEvents();
+            // Ctrl-C and SIGTERM end the run cleanly, with or without a window.
+            if (interruptRequested()) engine_.requestQuit();
+            if (engine_.quitRequested()) break;
+            if (player_) player_->beforeFrame(engine_);
+            if (pixelsOnLast_ && frames_ + 1 == limit_) engine_.requestPixels();
+            engine_.step(frameDelta());
+            ++frames_;
+            if (over()) break;
+            keepPace();
         }
     }
 
-    int status = 0;
-    if (!options.screenshot.empty()) {
-        // The game's picture as a photo holds it, without the ad overlays, however the run ended.
-        if (!pixelsOnLast || frames < limit) renderer->draw(true);
-        RgbImage shot = renderer->captureScreen();
-        std::string error;
-        if (!savePng(shot, options.screenshot, &error)) {
-            std::cerr << "velvetina: cannot write screenshot " << options.screenshot << ": " << error << '\n';
-            status = 1;
+    // The window's events (headless there are none).
+    void takeEvents() {
+        if (options_.headless) return;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (renderer_->handleEvent(event)) continue;
+            translateSdlEvent(event, *input_);
         }
     }
-    if (player) {
-        bool complete = player->finished() && player->succeeded();
-        std::string reason = player->finished()               ? player->reason()
-                             : engine.sceneLoadFailures() > 0 ? engine.lastSceneLoadFailure()
-                             : engine.quitRequested()         ? "the program was asked to quit"
-                                                              : "frame limit reached";
-        int outcome = reportOutcome(std::cout, firstScene, frames, complete, reason);
-        if (status == 0) status = outcome;
+
+    // Headless frames are all alike; in a window a frame lasts as long as it really took.
+    double frameDelta() {
+        if (options_.headless) return kHeadlessDelta;
+        auto now = Clock::now();
+        double delta = std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+        return delta;
     }
-    return status;
+
+    bool over() const {
+        if (player_ && player_->finished()) return true;
+        if (player_ && engine_.sceneLoadFailures() > 0) return true;  // self-play cannot go where it was sent
+        return limit_ > 0 && frames_ >= limit_;
+    }
+
+    // Without vsync a window keeps to about 60 frames a second.
+    void keepPace() const {
+        if (options_.headless || paced_) return;
+        auto spent = Clock::now() - last_;
+        auto frame = std::chrono::microseconds(16667);
+        if (spent < frame) std::this_thread::sleep_for(frame - spent);
+    }
+
+    // The screenshot, then the self-play outcome line; the first failure sets the status.
+    int finish() {
+        int status = saveScreenshot();
+        if (player_) {
+            int outcome = reportOutcome(std::cout, firstScene_, frames_, player_->finished() && player_->succeeded(),
+                                        selfPlayReason());
+            if (status == 0) status = outcome;
+        }
+        return status;
+    }
+
+    // The game's picture as a photo holds it, without the ad overlays, however the run ended.
+    int saveScreenshot() {
+        if (options_.screenshot.empty()) return 0;
+        if (!pixelsOnLast_ || frames_ < limit_) renderer_->draw(true);
+        RgbImage shot = renderer_->captureScreen();
+        std::string error;
+        if (savePng(shot, options_.screenshot, &error)) return 0;
+        return complain(1, "cannot write screenshot " + options_.screenshot + ": " + error);
+    }
+
+    std::string selfPlayReason() const {
+        if (player_->finished()) return player_->reason();
+        if (engine_.sceneLoadFailures() > 0) return engine_.lastSceneLoadFailure();
+        if (engine_.quitRequested()) return "the program was asked to quit";
+        return "frame limit reached";
+    }
+
+    ProgramOptions options_;
+    SdlSession sdl_;
+    std::filesystem::path assets_;
+    Settings settings_;
+    std::string firstScene_;
+    std::optional<Preferences> preferences_;
+    std::optional<Gallery> gallery_;
+    std::optional<SceneLoader> loader_;
+    Engine engine_;
+    InputSystem* input_ = nullptr;
+    RenderSystem* renderer_ = nullptr;
+    AutoplayReport report_{std::cout};
+    std::unique_ptr<Autoplay> player_;
+    long long limit_ = 0;  // frames; 0: no limit
+    long long frames_ = 0;
+    bool pixelsOnLast_ = false;  // the last frame is drawn for the screenshot
+    bool paced_ = false;         // vsync keeps the window's frame rate
+    Clock::time_point last_;
+};
+
+}  // namespace
+
+int run(const ProgramOptions& options) {
+    applyLogOptions(options);
+    GameRun game(options);
+    return game.play();
 }
 
 int runProgram(int argc, char** argv) {

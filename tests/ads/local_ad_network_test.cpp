@@ -211,8 +211,10 @@ TEST(AdNetwork, OverlayPressesCloseClickAndPassThrough) {
     EXPECT_EQ(closed, 1);
 }
 
-TEST(AdNetwork, PaintsHouseAdsAndTheInspectorList) {
-    LocalAdNetwork network = quickNetwork();
+TEST(AdNetwork, PaintsTheGamesHouseAdAndTheInspectorList) {
+    auto options = adtest::AdWorld::quick();
+    options.house = velvetina::houseAd();
+    LocalAdNetwork network(options);
     network.initialize(nullptr);
     auto banner = network.createBanner("house-banner", {}, vel::ads::AdPosition::Top);
     banner->load({});
@@ -223,15 +225,18 @@ TEST(AdNetwork, PaintsHouseAdsAndTheInspectorList) {
     ASSERT_FALSE(withBanner.fills.empty());
     EXPECT_EQ(withBanner.fills[0].y, 0);
     EXPECT_EQ(withBanner.fills[0].w, 1920);
-    EXPECT_TRUE(withBanner.saidSomething("Velvetina"));
+    EXPECT_TRUE(withBanner.saidSomething(options.house.bannerText));
+    EXPECT_EQ(withBanner.pictures, std::vector<std::string>{options.house.bannerPicture});
 
     auto ad = loadInterstitial(network);
     ad->show();
     RecordingCanvas fullScreen;
     network.paint(fullScreen);
-    EXPECT_TRUE(fullScreen.saidSomething("Velvetina"));
+    EXPECT_TRUE(fullScreen.saidSomething(options.house.title));
+    EXPECT_TRUE(fullScreen.saidSomething(options.house.line));
     EXPECT_TRUE(fullScreen.saidSomething("X"));
-    for (const auto& picture : fullScreen.pictures)
+    EXPECT_EQ(fullScreen.pictures, std::vector<std::string>{options.house.picture});
+    for (const auto& picture : {options.house.bannerPicture, options.house.picture})
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(VELVETINA_ASSETS_DIR) / picture)) << picture;
     network.closeFullScreenAd();
 

@@ -33,9 +33,9 @@ TEST(Paths, BaseDirectoriesFollowXdgWithHomeFallbacks) {
         const auto env = envOf(c.env);
         EXPECT_EQ(configHome(env), c.config);
         EXPECT_EQ(dataHome(env), c.data);
-        EXPECT_EQ(appConfigDir(env), std::filesystem::path(c.config) / "velvetina");
-        EXPECT_EQ(appDataDir(env), std::filesystem::path(c.data) / "velvetina");
-        EXPECT_EQ(defaultPrefsFile(env), std::filesystem::path(c.config) / "velvetina" / "prefs.json");
+        EXPECT_EQ(appConfigDir(env, "game"), std::filesystem::path(c.config) / "game");
+        EXPECT_EQ(appDataDir(env, "game"), std::filesystem::path(c.data) / "game");
+        EXPECT_EQ(defaultPrefsFile(env, "game"), std::filesystem::path(c.config) / "game" / "prefs.json");
     }
 }
 

@@ -710,10 +710,12 @@ void LocalAdNetwork::paint(OverlayCanvas& canvas) {
     std::optional<SlotInfo> full = showingFullScreen();
     double rewardAmount = 0;
     std::string rewardType;
+    HouseAd house;
     {
         std::lock_guard lock(core_->mutex);
         rewardAmount = core_->options.rewardAmount;
         rewardType = core_->options.rewardType;
+        house = core_->options.house;
     }
 
     ScreenRect strip = bannerRect(size);
@@ -721,24 +723,25 @@ void LocalAdNetwork::paint(OverlayCanvas& canvas) {
         canvas.fillRect(strip, kPink);
         canvas.drawRectOutline(strip, kDeepPink, 2);
         float pad = strip.h * 0.1f;
-        canvas.drawPicture("sprites/menu/star.svg", {pad, pad, strip.h - 2 * pad, strip.h - 2 * pad}, {1, 1, 1, 1});
-        canvas.drawText("Velvetina - the beauty salon game", {strip.h + pad, strip.h * 0.25f}, strip.h * 0.45f, kInk);
+        if (!house.bannerPicture.empty())
+            canvas.drawPicture(house.bannerPicture, {pad, pad, strip.h - 2 * pad, strip.h - 2 * pad}, {1, 1, 1, 1});
+        canvas.drawText(house.bannerText, {strip.h + pad, strip.h * 0.25f}, strip.h * 0.45f, kInk);
         canvas.drawText("Ad", {strip.w - strip.h, strip.h * 0.3f}, strip.h * 0.35f, kDeepPink);
     }
 
     if (full) {
         canvas.fillRect({0, 0, size.x, size.y}, kPink);
         float titleH = size.y * 0.1f;
-        canvas.drawText("Velvetina", {size.x * 0.36f, size.y * 0.06f}, titleH, kDeepPink);
+        canvas.drawText(house.title, {size.x * 0.36f, size.y * 0.06f}, titleH, kDeepPink);
         float cardH = size.y * 0.55f;
         float cardW = cardH * 0.75f;
-        canvas.drawPicture("sprites/doll/doll_card_0.svg", {(size.x - cardW) / 2, size.y * 0.2f, cardW, cardH},
-                           {1, 1, 1, 1});
-        std::string line = "Treat your doll at the beauty salon!";
+        if (!house.picture.empty())
+            canvas.drawPicture(house.picture, {(size.x - cardW) / 2, size.y * 0.2f, cardW, cardH}, {1, 1, 1, 1});
+        std::string line = house.line;
         if (full->kind == AdKind::Rewarded || full->kind == AdKind::RewardedInterstitial)
             line = "Close to get your reward: " + fmt::format("{} {}", rewardAmount, rewardType);
         else if (full->kind == AdKind::AppOpen)
-            line = "Welcome back to the salon!";
+            line = house.welcomeBackLine;
         canvas.drawText(line, {size.x * 0.2f, size.y * 0.8f}, size.y * 0.05f, kInk);
         canvas.drawText("Ad", {size.y * 0.03f, size.y * 0.03f}, size.y * 0.04f, kDeepPink);
         drawCloseButton(canvas, closeButtonRect(size));

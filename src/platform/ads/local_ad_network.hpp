@@ -35,6 +35,17 @@ private:
     std::deque<std::function<void()>> actions_;
 };
 
+// What the local network's ads show: the program's own "house ad". Empty texts and pictures
+// are left out.
+struct HouseAd {
+    std::string bannerText;       // the banner's line, after its icon
+    std::string bannerPicture;    // asset path of the banner's icon
+    std::string title;            // heading of a full-screen ad
+    std::string picture;          // asset path of a full-screen ad's picture
+    std::string line;             // under the picture of an interstitial
+    std::string welcomeBackLine;  // under the picture of an app-open ad
+};
+
 struct LocalAdNetworkOptions {
     double latency = 0.5;      // seconds from a load to its completion
     double fill = 1.0;         // chance that a load that did not fail returns an ad
@@ -44,6 +55,7 @@ struct LocalAdNetworkOptions {
     std::string rewardType = "coins";
     long long paidMicros = 1500;  // value of each paid event, micros of USD
     unsigned seed = 0;            // 0: seeded from the device
+    HouseAd house;
 };
 
 enum class AdKind { Banner, Interstitial, Rewarded, RewardedInterstitial, AppOpen };

@@ -49,7 +49,7 @@ struct RenderOptions {
     bool headless = false;
     int width = 1920;   // headless surface, or the window's first size
     int height = 1080;
-    std::string title = "Velvetina";
+    std::string title;  // the window's, from the program
     std::filesystem::path assetsDir = "assets";
     bool vsync = true;
     // Masks composed on the CPU even where the renderer could blend them (tests compare both).

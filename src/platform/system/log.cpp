@@ -6,7 +6,11 @@
 #include <spdlog/sinks/stdout_sinks.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace vel::log {
 namespace {
@@ -28,11 +32,24 @@ protected:
 
 std::shared_ptr<spdlog::logger> makeLogger() {
     auto sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
-    auto made = std::make_shared<PrintableLogger>("velvetina", sink);
+    auto made = std::make_shared<PrintableLogger>("log", sink);
     made->set_pattern("[%l] %v");
     made->set_level(spdlog::level::info);
     made->flush_on(spdlog::level::info);
     return made;
+}
+
+// Every logger made so far stays alive: a thread may still be writing through an older one
+// while setName swaps in its renamed copy.
+struct Loggers {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<spdlog::logger>> made{makeLogger()};
+    std::atomic<spdlog::logger*> current{made.back().get()};
+};
+
+Loggers& loggers() {
+    static Loggers instance;
+    return instance;
 }
 
 spdlog::level::level_enum toSpd(Level level) {
@@ -49,9 +66,17 @@ spdlog::level::level_enum toSpd(Level level) {
 
 }  // namespace
 
-spdlog::logger& logger() {
-    static std::shared_ptr<spdlog::logger> instance = makeLogger();
-    return *instance;
+spdlog::logger& logger() { return *loggers().current.load(); }
+
+void setName(const std::string& name) {
+    Loggers& all = loggers();
+    std::lock_guard lock(all.mutex);
+    spdlog::logger& old = *all.current.load();
+    auto renamed = std::make_shared<PrintableLogger>(name, old.sinks().begin(), old.sinks().end());
+    renamed->set_level(old.level());
+    renamed->flush_on(old.flush_level());
+    all.made.push_back(renamed);
+    all.current.store(all.made.back().get());
 }
 
 bool parseLevel(std::string_view text, Level& out) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace vel::log {
@@ -21,6 +22,9 @@ void setLevel(Level level);
 Level level();
 // Also write every line to `file` (appended). Returns false, and logs why, if it cannot be opened.
 bool addFile(const std::filesystem::path& file);
+// Names the logger after the program (spdlog's registry and sinks see it); level, sinks and
+// pattern stay.
+void setName(const std::string& name);
 
 spdlog::logger& logger();
 

@@ -61,9 +61,11 @@ std::filesystem::path dataHome(const EnvLookup& env) {
     return absoluteVar(env, "XDG_DATA_HOME").value_or(homeDir(env) / ".local" / "share");
 }
 
-std::filesystem::path appConfigDir(const EnvLookup& env) { return configHome(env) / kAppDirName; }
-std::filesystem::path appDataDir(const EnvLookup& env) { return dataHome(env) / kAppDirName; }
-std::filesystem::path defaultPrefsFile(const EnvLookup& env) { return appConfigDir(env) / "prefs.json"; }
+std::filesystem::path appConfigDir(const EnvLookup& env, std::string_view app) { return configHome(env) / app; }
+std::filesystem::path appDataDir(const EnvLookup& env, std::string_view app) { return dataHome(env) / app; }
+std::filesystem::path defaultPrefsFile(const EnvLookup& env, std::string_view app) {
+    return appConfigDir(env, app) / "prefs.json";
+}
 
 std::optional<std::filesystem::path> parseUserDir(std::string_view fileText, std::string_view key,
                                                   const std::filesystem::path& home) {

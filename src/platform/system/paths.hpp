@@ -16,19 +16,17 @@ using EnvLookup = std::function<std::optional<std::string>(std::string_view name
 // The process environment; HOME falls back to the password database when unset.
 EnvLookup systemEnvironment();
 
-inline constexpr std::string_view kAppDirName = "velvetina";
-
 // $HOME when it is an absolute path, else "." (nowhere better to go).
 std::filesystem::path homeDir(const EnvLookup& env);
 // $XDG_CONFIG_HOME, or ~/.config when unset, empty or relative (relative values are invalid).
 std::filesystem::path configHome(const EnvLookup& env);
 // $XDG_DATA_HOME, or ~/.local/share likewise.
 std::filesystem::path dataHome(const EnvLookup& env);
-// configHome/velvetina and dataHome/velvetina.
-std::filesystem::path appConfigDir(const EnvLookup& env);
-std::filesystem::path appDataDir(const EnvLookup& env);
+// configHome/APP and dataHome/APP, APP being the program's folder name.
+std::filesystem::path appConfigDir(const EnvLookup& env, std::string_view app);
+std::filesystem::path appDataDir(const EnvLookup& env, std::string_view app);
 // appConfigDir/prefs.json: the preferences file when the command line names none.
-std::filesystem::path defaultPrefsFile(const EnvLookup& env);
+std::filesystem::path defaultPrefsFile(const EnvLookup& env, std::string_view app);
 
 // The user's pictures folder: XDG_PICTURES_DIR from configHome/user-dirs.dirs, else ~/Pictures.
 std::filesystem::path picturesDir(const EnvLookup& env);
