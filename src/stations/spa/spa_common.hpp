@@ -32,6 +32,17 @@ inline void growBy(vel::GameObject& tool, float d) {
 }
 inline void showSprite(vel::GameObject& object, bool shown) { object.require<vel::SpriteRenderer>().visible = shown; }
 
+// A mask patch: its object, its sprite mask (what the masked sprites show through) and its
+// circle collider (touchable once).
+void setMaskPatch(vel::GameObject& patch, bool active, bool mask, bool collider);
+template <typename F>
+void forEachChild(vel::GameObject& group, F&& visit) {
+    for (std::size_t i = 0; i < group.childCount(); ++i) visit(group.child(static_cast<long long>(i)));
+}
+inline void setMaskPatches(vel::GameObject& group, bool active, bool mask, bool collider) {
+    forEachChild(group, [&](vel::GameObject& patch) { setMaskPatch(patch, active, mask, collider); });
+}
+
 // Changes a sprite's alpha through the controller's scratch colour, keeping its tint.
 inline void setOpacity(level3& level, vel::GameObject& object, float alpha) {
     vel::SpriteRenderer& sprite = object.require<vel::SpriteRenderer>();

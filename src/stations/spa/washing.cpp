@@ -3,6 +3,7 @@
 #include "level/tool_rows.hpp"
 #include "platform/fx/animator.hpp"
 #include "stations/spa/spa_common.hpp"
+#include "stations/spa/sponge.hpp"
 
 namespace velvetina::spa {
 
@@ -119,6 +120,7 @@ const ToolRows kWashingRows{
     pickup{"shower2", [](level3& L, GameObject& self) {
         L.salon().showHand(*L.headCollider, salon::kHandAbove);
         self.child(0).setActive(true);
+        setSensor(self, true);  // the mask-patch rinse leaves it off at its end
         self.transform().setLocalScale({1.1f, 1.1f, 1.0f});
         setPulse(self, false);
     }},
@@ -153,8 +155,12 @@ const ToolRows kWashingRows{
         self.child(2).require<vel::Animator>().stop();
     }},
     begin{"soapCollider", tag("mask"), [](level3& L, GameObject&, GameObject& other) { washingOf(L).soapRub(other); }},
+    // After the sponge, the shower rinses the mask patches it prepared.
     begin{"showerCollider2", tag("mask"),
-          [](level3& L, GameObject&, GameObject& other) { washingOf(L).showerRub2(other); }},
+          [](level3& L, GameObject&, GameObject& other) {
+              if (L.part<Sponge>().rinsingMaskPatches()) return L.part<Sponge>().showerApply2(other);
+              washingOf(L).showerRub2(other);
+          }},
     begin{"shampooCollider", tag("mask"),
           [](level3& L, GameObject&, GameObject& other) { washingOf(L).shampooApply(other); }},
 };

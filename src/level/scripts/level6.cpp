@@ -1,0 +1,27 @@
+// "level6": the face spa. The sponge wash and its rinse, towel, face mask, rinse and dryer; then
+// the eyebrow tweezers and the nose strip, and a short makeup walk to the level-up.
+
+#include "level/level_script.hpp"
+
+namespace velvetina {
+namespace {
+
+const LevelScript kLevel6{
+    "level6",
+    then{"start", {"groupCome1"}},
+    then{"groupCome1", {"spongeBlink"}},
+    // The sponge's rinse (showerBlink2) follows the sponge by itself.
+    then{"maskPatchRinse", {"towelBlink"}},
+    then{"towel", {"brushMBlink"}},
+    then{"mask", {"showerCome2"}},
+    then{"maskRinse", {"dryerBlink"}},
+    then{"dryer", {"twizzerBlink"}},
+    then{"tweezers", {"stripBlink"}},
+    then{"strip", {"dressGridCome"}},
+    value{"lastMakeupGrid", 1.0f},
+    then{"makeupGrids", {"levelUpCall"}},
+};
+const LevelScriptRegistration kRegistration{kLevel6};
+
+}  // namespace
+}  // namespace velvetina
