@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 namespace vel {
 
@@ -59,27 +60,47 @@ AudioSystem::AudioSystem(Engine& engine, AudioMode mode) : engine_(engine) { ope
 
 void AudioSystem::openMixer(AudioMode mode) {
     if (mode == AudioMode::off) return;
-    auto open = [&]() -> bool {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (mode == AudioMode::device && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        // Opening the device, and leaving a driver that has none, can take a tenth of a second:
+        // that is done aside while the game starts. The audio subsystem stays initialised
+        // throughout, so the other thread never changes what SDL has initialised.
         sdlAudio_ = true;
-        if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSamples) == 0) return true;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        sdlAudio_ = false;
-        return false;
-    };
-    bool opened = false;
-    if (mode == AudioMode::device) {
-        opened = open();
-        if (!opened) log::info("no audio device ({}); the game runs silent", SDL_GetError());
+        opener_ = std::thread([this] {
+            opened_ = openDeviceOrDummy(openerNote_);
+            openerDone_ = true;
+        });
+        return;
     }
+    if (mode == AudioMode::device) log::info("no audio device ({}); the game runs silent", SDL_GetError());
+    // The dummy driver still lets the mixer decode clips, so lengths are known.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    sdlAudio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    bool opened = sdlAudio_ && Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSamples) == 0;
+    if (!opened && sdlAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO), sdlAudio_ = false;
+    mixerReady(opened);
+}
+
+// On the opening thread: the device, else the dummy driver in its place.
+bool AudioSystem::openDeviceOrDummy(std::string& note) {
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSamples) == 0) return true;
+    note = SDL_GetError();
+    SDL_AudioQuit();
+    return SDL_AudioInit("dummy") == 0 && Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSamples) == 0;
+}
+
+void AudioSystem::finishOpening() {
+    if (!opener_.joinable()) return;
+    opener_.join();
+    if (!openerNote_.empty()) log::info("no audio device ({}); the game runs silent", openerNote_);
+    mixerReady(opened_);
+}
+
+void AudioSystem::mixerReady(bool opened) {
     if (!opened) {
-        // The dummy driver still lets the mixer decode clips, so lengths are known.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        opened = open();
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-        if (!opened) log::warn("audio mixer unavailable ({}); sound lengths unknown", SDL_GetError());
+        log::warn("audio mixer unavailable ({}); sound lengths unknown", SDL_GetError());
+        return;
     }
-    if (!opened) return;
     mixerOpen_ = true;
     int formats = Mix_Init(MIX_INIT_OGG);
     if ((formats & MIX_INIT_OGG) == 0) log::warn("OGG sounds unsupported: {}", Mix_GetError());
@@ -89,7 +110,12 @@ void AudioSystem::openMixer(AudioMode mode) {
                audible_ ? "audible" : "silent");
 }
 
+void AudioSystem::beginFrame() {
+    if (opener_.joinable() && openerDone()) finishOpening();
+}
+
 AudioSystem::~AudioSystem() {
+    finishOpening();
     if (mixerOpen_) {
         Mix_HaltChannel(-1);
         for (auto& [path, decoded] : clips_)
@@ -98,6 +124,16 @@ AudioSystem::~AudioSystem() {
         Mix_Quit();
     }
     if (sdlAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioSystem::audible() {
+    finishOpening();
+    return audible_;
+}
+
+bool AudioSystem::mixerOpen() {
+    finishOpening();
+    return mixerOpen_;
 }
 
 int AudioSystem::mixerVolume(float volume) const {
@@ -116,6 +152,7 @@ void AudioSystem::setMasterVolume(float volume) {
 }
 
 const AudioSystem::Decoded& AudioSystem::decode(const AudioClip& clip) {
+    finishOpening();  // the clip is decoded for the mixer's output, once it is open
     auto [it, fresh] = clips_.try_emplace(clip.path);
     Decoded& decoded = it->second;
     if (!fresh) return decoded;
@@ -142,6 +179,7 @@ const AudioSystem::Decoded& AudioSystem::decode(const AudioClip& clip) {
 }
 
 int AudioSystem::acquireChannel() {
+    finishOpening();
     if (!mixerOpen_) return -1;
     if (freeChannels_.empty()) {
         int grown = Mix_AllocateChannels(channels_ + kChannelGrowth);

@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct Mix_Chunk;
@@ -33,9 +35,11 @@ public:
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    // True when sound is really heard (a device is open and not the dummy driver).
-    bool audible() const { return audible_; }
-    bool mixerOpen() const { return mixerOpen_; }
+    // True when sound is really heard (a device is open and not the dummy driver). The device
+    // opens on a thread of its own while the game starts; asking waits for it, as does the
+    // first sound decoded or played.
+    bool audible();
+    bool mixerOpen();
 
     // Global switch and volume (0..1) over every source.
     void setMuted(bool muted);
@@ -63,12 +67,22 @@ public:
     double now() const { return engine_.time().time; }
     Engine& engine() const { return engine_; }
 
+    void beginFrame() override;  // takes the opened device when it is ready
+
 private:
     void openMixer(AudioMode mode);
+    bool openDeviceOrDummy(std::string& note);
+    bool openerDone() const { return openerDone_.load(); }
+    void finishOpening();
+    void mixerReady(bool opened);
     int mixerVolume(float volume) const;
 
     Engine& engine_;
     bool sdlAudio_ = false;   // the audio subsystem was initialised by us
+    std::thread opener_;
+    std::atomic<bool> openerDone_{false};
+    bool opened_ = false;     // written by the opener, read after joining it
+    std::string openerNote_;  // why the device did not open
     bool mixerOpen_ = false;
     bool audible_ = false;
     bool muted_ = false;

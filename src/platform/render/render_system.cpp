@@ -227,6 +227,7 @@ void RenderSystem::draw(bool pixelsWanted) {
     if (pixelsWanted) snapshot({viewport_.x, viewport_.y, viewport_.w, viewport_.h});
     drawOnTop();
     if (window_) SDL_RenderPresent(renderer_);
+    if (framesDrawn_ == 1) log::debug("first frame drawn {} ms after SDL started", SDL_GetTicks64());
 }
 
 void RenderSystem::drawFrame() {
