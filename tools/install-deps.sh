@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core time
     libegl1 libgl1-mesa-dri
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "app/program.hpp"
 
 #include "app/game_hooks.hpp"
+#include "app/monkey.hpp"
 #include "app/game_names.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/fx/fx_system.hpp"
@@ -87,7 +88,10 @@ std::optional<int> parseCommandLine(int argc, char** argv, ProgramOptions& optio
     long long seed = -1;
     cli.add_option("--scene", options.scene, "Scene to open (default: the setting firstScene, or MainScene)");
     cli.add_flag("--headless", options.headless, "No window: fixed 1/60 s frames, drawn only when needed");
-    cli.add_flag("--autoplay", options.autoplay, "Play the scene by itself and report the outcome");
+    auto* autoplay = cli.add_flag("--autoplay", options.autoplay, "Play the scene by itself and report the outcome");
+    cli.add_option("--monkey", options.monkey, "Play at random for SECONDS (with --seed) and report what it did")
+        ->check(CLI::PositiveNumber)
+        ->excludes(autoplay);
     cli.add_option("--frames", options.frames, "Stop after N frames (N >= 1)");
     cli.add_option("--screenshot", options.screenshot, "Write the last frame as a PNG file");
     cli.add_option("--prefs", options.prefs, "Preferences file (default: XDG config folder)");
@@ -262,6 +266,8 @@ private:
             if (!player_) return reportOutcome(std::cout, engine_.sceneName(), 0, false, "no self-play available");
             player_->start(engine_);
         }
+        if (options_.monkey > 0)
+            monkey_ = std::make_unique<Monkey>(*input_, MonkeyOptions{options_.monkey, options_.seed.value_or(1)});
         limit_ = options_.frames > 0 ? options_.frames : (player_ ? kAutoplayFrameLimit : 0);
         pixelsOnLast_ = !options_.screenshot.empty() && limit_ > 0;
         if (!options_.headless) {
@@ -275,6 +281,7 @@ private:
     void loop() {
         last_ = Clock::now();
         while (!engine_.quitRequested()) {
+            if (monkey_) monkey_->beforeFrame(engine_);
             takeEvents();
             // Ctrl-C and SIGTERM end the run cleanly, with or without a window.
             if (interruptRequested()) engine_.requestQuit();
@@ -283,14 +290,31 @@ private:
             if (pixelsOnLast_ && frames_ + 1 == limit_) engine_.requestPixels();
             engine_.step(frameDelta());
             ++frames_;
+            if (monkey_ && !monkeyCarriesOn()) break;
             if (over()) break;
             keepPace();
         }
     }
 
-    // The window's events (headless there are none).
+    // The monkey's part after each frame. When the game quits by its own button, the monkey starts
+    // over at the first scene; false when that scene does not load.
+    bool monkeyCarriesOn() {
+        monkey_->afterFrame(engine_);
+        if (!engine_.quitRequested() || interruptRequested()) return true;
+        monkey_->gameQuit();
+        engine_.cancelQuit();
+        try {
+            engine_.loadSceneNow(firstScene_);
+        } catch (const std::exception& e) {
+            complain(2, e.what());
+            return false;
+        }
+        return true;
+    }
+
+    // The window's events, and the monkey's (headless there are no others).
     void takeEvents() {
-        if (options_.headless) return;
+        if (options_.headless && !monkey_) return;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (renderer_->handleEvent(event)) continue;
@@ -308,6 +332,7 @@ private:
     }
 
     bool over() const {
+        if (monkey_ && monkey_->finished()) return true;
         if (player_ && player_->finished()) return true;
         if (player_ && engine_.sceneLoadFailures() > 0) return true;  // self-play cannot go where it was sent
         return limit_ > 0 && frames_ >= limit_;
@@ -324,6 +349,7 @@ private:
     // The screenshot, then the self-play outcome line; the first failure sets the status.
     int finish() {
         int status = saveScreenshot();
+        if (monkey_ && !monkey_->report(std::cout) && status == 0) status = 1;
         if (player_) {
             int outcome = reportOutcome(std::cout, firstScene_, frames_, player_->finished() && player_->succeeded(),
                                         selfPlayReason());
@@ -362,6 +388,7 @@ private:
     RenderSystem* renderer_ = nullptr;
     AutoplayReport report_{std::cout};
     std::unique_ptr<Autoplay> player_;
+    std::unique_ptr<Monkey> monkey_;
     long long limit_ = 0;  // frames; 0: no limit
     long long frames_ = 0;
     bool pixelsOnLast_ = false;  // the last frame is drawn for the screenshot

@@ -12,6 +12,7 @@ struct ProgramOptions {
     std::string scene;             // empty: the setting "firstScene", else "MainScene"
     bool headless = false;
     bool autoplay = false;
+    double monkey = 0;             // seconds of random play (0: none)
     long long frames = 0;          // 0: no limit
     std::string screenshot;        // PNG of the last frame
     std::string prefs, pictures, assets, settings;  // empty: defaults

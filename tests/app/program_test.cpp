@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -110,16 +111,30 @@ TEST_F(Program, DamagedSettingsFilesMeanBuiltInValuesAndAWarning) {
     }
 }
 
+// The game's own assets as links in `dir`/game, but for the files in `own` (paths below the
+// assets folder), which the test writes.
+fs::path linkedAssets(const fs::path& dir, const std::vector<std::string>& own) {
+    const fs::path shipped = VELVETINA_ASSETS_DIR, assets = dir / "game";
+    fs::create_directories(assets);
+    for (auto it = fs::recursive_directory_iterator(shipped); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path relative = fs::relative(it->path(), shipped);
+        const bool holdsOwn = std::any_of(own.begin(), own.end(), [&](const std::string& o) {
+            return o == relative.generic_string() || o.starts_with(relative.generic_string() + "/");
+        });
+        if (it->is_directory() && holdsOwn) {
+            fs::create_directories(assets / relative);
+            continue;
+        }
+        if (!holdsOwn) fs::create_symlink(it->path(), assets / relative);
+        if (it->is_directory()) it.disable_recursion_pending();
+    }
+    return assets;
+}
+
 // The game's own assets with a broken first level: the menu walk ends where the level would load,
 // naming the file and the problem.
 TEST_F(Program, SelfPlayEndsAtASceneThatDoesNotLoad) {
-    const fs::path shipped = VELVETINA_ASSETS_DIR, assets = dir / "game";
-    fs::create_directories(assets / "scenes");
-    for (const auto& entry : fs::directory_iterator(shipped))
-        if (entry.path().filename() != "scenes") fs::create_symlink(entry.path(), assets / entry.path().filename());
-    for (const auto& entry : fs::directory_iterator(shipped / "scenes"))
-        if (entry.path().filename() != "level0.json")
-            fs::create_symlink(entry.path(), assets / "scenes" / entry.path().filename());
+    const fs::path assets = linkedAssets(dir, {"scenes/level0.json"});
     write("game/scenes/level0.json", R"({"objects": [{"name": "Salon", "positon": [0, 0]}]})");
 
     Outcome run = runProgram("--assets " + assets.string() + " --prefs " + (dir / "prefs.json").string() +
@@ -132,6 +147,38 @@ TEST_F(Program, SelfPlayEndsAtASceneThatDoesNotLoad) {
     EXPECT_NE(lines.back().find("autoplay: MainScene stuck after"), std::string::npos) << run.output;
     for (const char* part : {"level0.json", "Salon", "positon"})
         EXPECT_NE(lines.back().find(part), std::string::npos) << part << " in " << lines.back();
+}
+
+// A damaged clip or sound that a step needs costs only its look or sound: the level completes.
+TEST_F(Program, DamagedClipsAndSoundsDoNotStopTheLevel) {
+    const fs::path assets = linkedAssets(dir, {"animations/pasteApply.json", "audio/brushing.ogg"});
+    write("game/animations/pasteApply.json", "{\"tracks\": [");
+    write("game/audio/brushing.ogg", "");
+    Outcome run = runProgram("--assets " + assets.string() + " --prefs " + (dir / "prefs.json").string() +
+                                 " --pictures " + (dir / "pictures").string() + " --settings " +
+                                 (dir / "settings.json").string() + " --headless --scene level0 --autoplay --seed 7",
+                             env());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("autoplay: level0 complete after"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("pasteApply"), std::string::npos) << run.output;
+}
+
+// The monkey plays the shipped game at random, follows it from scene to scene and reports.
+TEST_F(Program, TheMonkeyPlaysAtRandomAndReports) {
+    Outcome run = runProgram("--assets " + std::string(VELVETINA_ASSETS_DIR) + " --prefs " +
+                                 (dir / "prefs.json").string() + " --pictures " + (dir / "pictures").string() +
+                                 " --settings " + (dir / "settings.json").string() +
+                                 " --headless --monkey 120 --seed 1 --log-level off",
+                             env());
+    EXPECT_EQ(run.status, 0) << run.output;
+    const auto lines = run.lines();
+    ASSERT_EQ(lines.size(), 1u) << run.output;
+    EXPECT_EQ(lines[0].rfind("monkey: 7200 frames, seed 1: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("scenes entered: MainScene x"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("levelSelection x"), std::string::npos) << lines[0];
+
+    Outcome both = runProgram(common() + " --headless --monkey 1 --autoplay", env());
+    EXPECT_EQ(both.status, 2) << both.output;
 }
 
 TEST_F(Program, HeadlessScreenshotOfTheFirstSceneFromSettings) {

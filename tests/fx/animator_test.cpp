@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "storage/test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -170,14 +172,23 @@ TEST(Animator, DefaultClipPlaysWhenActivatedAndANamedClipReplacesIt) {
     EXPECT_EQ(rig.animator->currentClip(), "tap");
 }
 
-TEST(Animator, UnknownClipIsMissingDataAndBrokenFilesAreSkipped) {
+// A clip that is missing or damaged costs only its look: playing it warns once and changes
+// nothing, so the step that played it goes on.
+TEST(Animator, UnknownOrBrokenClipsWarnOnceAndChangeNothing) {
     writeFixtures();
     writeClip("broken", R"({"tracks": [{"property": "colour", "keys": [{"time": 0, "value": 1}]}]})");
     Rig rig({"tap", "broken", "nowhere"});
     EXPECT_EQ(rig.animator->clipNames(), (std::vector<std::string>{"tap"}));
-    EXPECT_THROW(rig.animator->play("handIndiEyeBrow"), vel::MissingData);
-    EXPECT_THROW(rig.animator->play("broken"), vel::MissingData);
+    vel::test::LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NO_THROW(rig.animator->play("handIndiEyeBrow"));
+        EXPECT_NO_THROW(rig.animator->play("broken"));
+    }
     EXPECT_TRUE(rig.animator->currentClip().empty());
+    EXPECT_FALSE(rig.animator->isPlaying());
+    const std::string text = log.text();
+    EXPECT_NE(text.find("has no clip \"broken\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("has no clip \"broken\""), text.rfind("has no clip \"broken\"")) << text;
 
     // A missing default clip only logs; the object still activates.
     Rig withBadDefault({"tap"}, "nowhere", false);

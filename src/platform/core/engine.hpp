@@ -124,6 +124,7 @@ public:
     void requestPixels() { pixelsRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }
+    void cancelQuit() { quitRequested_ = false; }
 
     // Systems and services ---------------------------------------------------------------
     template <typename S>

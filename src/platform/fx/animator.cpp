@@ -6,6 +6,7 @@
 #include "platform/render/sprite.hpp"
 #include "platform/system/log.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vel {
@@ -66,7 +67,13 @@ std::vector<std::string> Animator::clipNames() {
 void Animator::play(std::string_view name) {
     auto clip = find(name);
     if (!clip) {
-        missing("animator on \"" + gameObject().path() + "\" has no clip \"" + std::string(name) + "\"");
+        // A missing or damaged clip costs only its look: the step that plays it goes on.
+        if (std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
+            warned_.emplace_back(name);
+            log::warn("animator on \"{}\" has no clip \"{}\"; the object stays as it is", gameObject().path(),
+                      name);
+        }
+        return;
     }
     current_ = std::move(clip);
     currentName_ = std::string(name);

@@ -22,8 +22,8 @@ public:
     // Played each time the animator becomes active (object activated or animator enabled).
     VEL_FIELD(std::string, defaultClip);
 
-    // Makes `name` the current clip and plays it from its start; MissingData for a clip the
-    // animator does not hold.
+    // Makes `name` the current clip and plays it from its start. A clip the animator does not
+    // hold (missing, or its file damaged) is a warning, once, and nothing changes.
     void play(std::string_view name);
     // Plays the current clip (the default clip when none was played yet) from its start.
     void play();
@@ -55,6 +55,7 @@ private:
     std::string currentName_;
     float time_ = 0;
     bool playing_ = false;
+    std::vector<std::string> warned_;  // clips asked for and missing, said once each
     bool fresh_ = false;  // started; the next step poses time 0 without advancing
 };
 
