@@ -307,6 +307,7 @@ private:
             engine_.loadSceneNow(firstScene_);
         } catch (const std::exception& e) {
             complain(2, e.what());
+            monkeyStopped_ = true;
             return false;
         }
         return true;
@@ -349,7 +350,7 @@ private:
     // The screenshot, then the self-play outcome line; the first failure sets the status.
     int finish() {
         int status = saveScreenshot();
-        if (monkey_ && !monkey_->report(std::cout) && status == 0) status = 1;
+        if (monkey_ && (!monkey_->report(std::cout) || monkeyStopped_) && status == 0) status = 1;
         if (player_) {
             int outcome = reportOutcome(std::cout, firstScene_, frames_, player_->finished() && player_->succeeded(),
                                         selfPlayReason());
@@ -389,6 +390,7 @@ private:
     AutoplayReport report_{std::cout};
     std::unique_ptr<Autoplay> player_;
     std::unique_ptr<Monkey> monkey_;
+    bool monkeyStopped_ = false;  // the first scene did not load again after the game quit
     long long limit_ = 0;  // frames; 0: no limit
     long long frames_ = 0;
     bool pixelsOnLast_ = false;  // the last frame is drawn for the screenshot
