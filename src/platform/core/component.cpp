@@ -3,6 +3,9 @@
 #include "platform/core/engine.hpp"
 #include "platform/system/log.hpp"
 
+#include <mutex>
+#include <set>
+
 namespace vel {
 
 const FieldInfo* Component::findField(std::string_view name) const {
@@ -11,13 +14,32 @@ const FieldInfo* Component::findField(std::string_view name) const {
     return nullptr;
 }
 
+namespace {
+
+// True the first time `what` is noted: a problem reported once, not every frame.
+bool firstNotice(std::string what) {
+    static std::mutex guard;
+    static std::set<std::string> noted;
+    std::lock_guard lock(guard);
+    return noted.insert(std::move(what)).second;
+}
+
+}  // namespace
+
 void reportFailure(const Component* who, std::string_view operation, std::exception_ptr error) {
     std::string where = who ? std::string(who->typeName()) : std::string("?");
     std::string object = (who && who->owner()) ? who->owner()->path() : std::string("?");
     try {
         std::rethrow_exception(error);
     } catch (const MissingData& missingData) {
-        log::debug("{} on \"{}\", {}: {}", where, object, operation, missingData.what());
+        // Broken wiring shows once per scene, object and missing item; repeats stay at debug level.
+        std::string scene = (who && who->owner()) ? who->engine().sceneName() : std::string("?");
+        if (firstNotice(scene + '\n' + object + '\n' + missingData.what())) {
+            log::warn("missing scene data in scene \"{}\": {} on \"{}\", {}: {}", scene, where, object, operation,
+                      missingData.what());
+        } else {
+            log::debug("{} on \"{}\", {}: {}", where, object, operation, missingData.what());
+        }
     } catch (const std::exception& failure) {
         log::error("{} on \"{}\", {} failed: {}", where, object, operation, failure.what());
     } catch (...) {

@@ -120,8 +120,9 @@ private:
     bool started_ = false;
 };
 
-// Logs a callback or sequence that ended by an error: MissingData at debug level, anything
-// else at error level, naming the component type, its object and the operation.
+// Logs a callback or sequence that ended by an error, naming the component type, its object and
+// the operation: MissingData as a warning the first time per scene, object and missing item
+// (then at debug level), anything else at error level.
 void reportFailure(const Component* who, std::string_view operation, std::exception_ptr error);
 
 // Runs `body`, catching every error so that one failing callback never stops the frame.

@@ -1,7 +1,8 @@
 #pragma once
 // Missing scene data (an empty reference, an index out of range, a name that is not a number)
 // ends the current callback or sequence. It is thrown as MissingData and caught at every
-// callback and sequence boundary, where it is logged at debug level.
+// callback and sequence boundary, where it is logged (a warning the first time per scene,
+// object and missing item).
 
 #include <charconv>
 #include <stdexcept>
