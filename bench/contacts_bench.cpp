@@ -2,7 +2,7 @@
 // bodies) moving every step.
 
 #include "platform/physics/physics_system.hpp"
-#include "platform/ui/physics_and_ui.hpp"
+#include "platform/input/physics_and_ui.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -9,7 +9,7 @@
 #include "platform/physics/collider.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/tween/tweens.hpp"
-#include "platform/ui/physics_and_ui.hpp"
+#include "platform/input/physics_and_ui.hpp"
 #include "stations/hair/grid_panels.hpp"
 #include "stations/nails/nail_hand.hpp"
 #include "stations/nails/polish_decoration.hpp"

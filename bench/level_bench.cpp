@@ -14,7 +14,7 @@
 #include "platform/render/sprite.hpp"
 #include "platform/storage/gallery.hpp"
 #include "platform/tween/tweens.hpp"
-#include "platform/ui/physics_and_ui.hpp"
+#include "platform/input/physics_and_ui.hpp"
 #include "platform/ui/widgets.hpp"
 #include "shell/motion/motion_behaviours.hpp"
 

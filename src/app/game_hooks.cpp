@@ -7,7 +7,7 @@
 #include "level/level_components.hpp"
 #include "platform/fx/fx_components.hpp"
 #include "platform/render/render_system.hpp"
-#include "platform/ui/physics_and_ui.hpp"
+#include "platform/input/physics_and_ui.hpp"
 #include "shell/motion/motion_behaviours.hpp"
 #include "shell/menu_autoplay.hpp"
 #include "shell/shell_components.hpp"

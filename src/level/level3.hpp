@@ -11,7 +11,7 @@
 #include "platform/audio/sound_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/fx/particle_system.hpp"
-#include "platform/render/picture.hpp"
+#include "platform/core/picture.hpp"
 #include "platform/tween/easing.hpp"
 #include "platform/ui/widgets.hpp"
 #include "level/level_script.hpp"

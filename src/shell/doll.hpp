@@ -3,7 +3,7 @@
 // following the pointer.
 
 #include "platform/core/component.hpp"
-#include "platform/render/picture.hpp"
+#include "platform/core/picture.hpp"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 #include "platform/audio/sound_source.hpp"
 #include "platform/core/component.hpp"
 #include "platform/fx/particle_system.hpp"
-#include "platform/render/picture.hpp"
+#include "platform/core/picture.hpp"
 
 #include <string>
 #include <string_view>

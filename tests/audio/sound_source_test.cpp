@@ -1,7 +1,7 @@
 #include "platform/audio/audio_system.hpp"
 #include "platform/audio/sound_source.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/fx/asset_paths.hpp"
+#include "platform/scene/asset_paths.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/core/engine.hpp"
 #include "platform/fx/animator.hpp"
-#include "platform/fx/asset_paths.hpp"
+#include "platform/scene/asset_paths.hpp"
 #include "platform/fx/fx_system.hpp"
 #include "platform/render/sprite.hpp"
 

@@ -2,7 +2,7 @@
 #include "platform/input/pointer_handler.hpp"
 #include "platform/physics/physics_system.hpp"
 #include "platform/render/sprite.hpp"
-#include "platform/ui/physics_and_ui.hpp"
+#include "platform/input/physics_and_ui.hpp"
 #include "platform/ui/widgets.hpp"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "platform/fx/fx_components.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/scene/scene_loader.hpp"
-#include "platform/ui/physics_and_ui.hpp"
+#include "platform/input/physics_and_ui.hpp"
 #include "shell/motion/motion_behaviours.hpp"
 
 #include <gtest/gtest.h>

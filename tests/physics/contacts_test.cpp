@@ -1,5 +1,5 @@
 #include "platform/physics/physics_system.hpp"
-#include "platform/ui/physics_and_ui.hpp"
+#include "platform/input/physics_and_ui.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/render/picture.hpp"
+#include "platform/core/picture.hpp"
 #include "platform/render/picture_cache.hpp"
 #include "platform/render/sprite.hpp"
 

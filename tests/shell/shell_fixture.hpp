@@ -11,7 +11,7 @@
 #include "platform/storage/preferences.hpp"
 #include "platform/storage/settings.hpp"
 #include "platform/tween/tweens.hpp"
-#include "platform/ui/physics_and_ui.hpp"
+#include "platform/input/physics_and_ui.hpp"
 #include "shell/motion/motion_behaviours.hpp"
 #include "shell/shell_components.hpp"
 #include "support/scratch.hpp"

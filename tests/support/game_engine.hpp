@@ -8,7 +8,7 @@
 #include "platform/fx/fx_system.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/tween/tweens.hpp"
-#include "platform/ui/physics_and_ui.hpp"
+#include "platform/input/physics_and_ui.hpp"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 #include "platform/input/input_system.hpp"
-#include "platform/ui/physics_and_ui.hpp"
+#include "platform/input/physics_and_ui.hpp"
 #include "platform/ui/widgets.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/audio/audio_system.hpp"
 
-#include "platform/fx/asset_paths.hpp"
+#include "platform/scene/asset_paths.hpp"
 #include "platform/system/log.hpp"
 
 #include <SDL.h>

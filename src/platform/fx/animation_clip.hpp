@@ -4,7 +4,7 @@
 // between keys; pictures and the active flag switch at their keys.
 
 #include "platform/core/math.hpp"
-#include "platform/render/picture.hpp"
+#include "platform/core/picture.hpp"
 
 #include <nlohmann/json_fwd.hpp>
 

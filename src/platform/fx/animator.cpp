@@ -1,7 +1,7 @@
 #include "platform/fx/animator.hpp"
 
 #include "platform/core/engine.hpp"
-#include "platform/fx/asset_paths.hpp"
+#include "platform/scene/asset_paths.hpp"
 #include "platform/fx/fx_system.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/system/log.hpp"

@@ -3,7 +3,7 @@
 // they hand it their live particles through this interface.
 
 #include "platform/core/math.hpp"
-#include "platform/render/picture.hpp"
+#include "platform/core/picture.hpp"
 
 #include <vector>
 

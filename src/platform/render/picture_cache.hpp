@@ -3,7 +3,7 @@
 // scale (design pixels x viewport scale) and again when that scale changes; PNGs are loaded as
 // they are. A picture that is missing or broken logs one warning and is then skipped.
 
-#include "platform/render/picture.hpp"
+#include "platform/core/picture.hpp"
 
 #include <SDL.h>
 

@@ -2,7 +2,7 @@
 // Sprite drawing components. Their pixels are produced by the renderer (render system).
 
 #include "platform/core/component.hpp"
-#include "platform/render/picture.hpp"
+#include "platform/core/picture.hpp"
 
 namespace vel {
 

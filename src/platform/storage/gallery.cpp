@@ -1,6 +1,6 @@
 #include "platform/storage/gallery.hpp"
 
-#include "platform/storage/atomic_file.hpp"
+#include "platform/system/atomic_file.hpp"
 #include "platform/system/printable.hpp"
 #include "platform/system/log.hpp"
 

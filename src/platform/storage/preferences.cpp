@@ -1,6 +1,6 @@
 #include "platform/storage/preferences.hpp"
 
-#include "platform/storage/atomic_file.hpp"
+#include "platform/system/atomic_file.hpp"
 #include "platform/system/file_text.hpp"
 #include "platform/system/json_text.hpp"
 #include "platform/system/log.hpp"

@@ -1,6 +1,6 @@
 #include "platform/system/image.hpp"
 
-#include "platform/storage/atomic_file.hpp"
+#include "platform/system/atomic_file.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>

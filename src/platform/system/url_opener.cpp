@@ -1,6 +1,6 @@
 #include "platform/system/url_opener.hpp"
 
-#include "platform/storage/atomic_file.hpp"
+#include "platform/system/atomic_file.hpp"
 #include "platform/system/printable.hpp"
 #include "platform/system/log.hpp"
 

@@ -17,7 +17,7 @@
 // Nothing here changes transforms to show a state, so tweens on UI objects are never fought.
 
 #include "platform/core/component.hpp"
-#include "platform/render/picture.hpp"
+#include "platform/core/picture.hpp"
 
 #include <array>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include "level/station.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/fx/particle_system.hpp"
-#include "platform/render/picture.hpp"
+#include "platform/core/picture.hpp"
 #include "platform/tween/easing.hpp"
 #include "platform/ui/widgets.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "level/level3.hpp"
 #include "platform/core/game_object.hpp"
-#include "platform/render/picture.hpp"
+#include "platform/core/picture.hpp"
 #include "stations/hair/hair_shared.hpp"
 
 namespace velvetina::hair {

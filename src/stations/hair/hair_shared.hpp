@@ -7,7 +7,7 @@
 #include "platform/audio/sound_source.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/fx/particle_system.hpp"
-#include "platform/render/picture.hpp"
+#include "platform/core/picture.hpp"
 
 #include <optional>
 #include <vector>

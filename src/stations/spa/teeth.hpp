@@ -4,7 +4,7 @@
 #include "level/station.hpp"
 #include "platform/audio/sound_source.hpp"
 #include "platform/fx/particle_system.hpp"
-#include "platform/render/picture.hpp"
+#include "platform/core/picture.hpp"
 
 namespace velvetina::spa {
 

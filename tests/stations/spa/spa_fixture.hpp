@@ -4,7 +4,7 @@
 
 #include "level/level_fixture.hpp"
 #include "platform/fx/animator.hpp"
-#include "platform/fx/asset_paths.hpp"
+#include "platform/scene/asset_paths.hpp"
 #include "stations/spa/spa_shared.hpp"
 #include "stations/spa/teeth.hpp"
 #include "stations/spa/towel_mask_dryer.hpp"

@@ -1,4 +1,4 @@
-#include "platform/ui/physics_and_ui.hpp"
+#include "platform/input/physics_and_ui.hpp"
 
 #include "platform/input/input_system.hpp"
 #include "platform/physics/physics_system.hpp"

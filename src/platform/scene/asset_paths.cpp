@@ -1,4 +1,4 @@
-#include "platform/fx/asset_paths.hpp"
+#include "platform/scene/asset_paths.hpp"
 
 #include "platform/core/engine.hpp"
 #include "platform/scene/scene_loader.hpp"

@@ -1,4 +1,4 @@
-#include "platform/storage/atomic_file.hpp"
+#include "platform/system/atomic_file.hpp"
 
 #include "platform/system/log.hpp"
 

@@ -1,7 +1,6 @@
-#include "platform/render/picture.hpp"
+#include "platform/core/picture.hpp"
 
 #include "platform/core/color_text.hpp"
-#include "platform/render/sprite.hpp"
 
 #include <cstdio>
 #include <string>
@@ -80,14 +79,6 @@ std::string FieldText<Picture>::parse(Picture& out, std::string_view text) {
     auto picture = Picture::parse(text, &error);
     if (!picture) return error;
     out = std::move(*picture);
-    return {};
-}
-
-std::string FieldText<MaskMode>::parse(MaskMode& out, std::string_view text) {
-    if (text == "none") out = MaskMode::none;
-    else if (text == "inside" || text == "visibleInsideMask") out = MaskMode::visibleInsideMask;
-    else if (text == "outside" || text == "visibleOutsideMask") out = MaskMode::visibleOutsideMask;
-    else return "unknown mask mode \"" + std::string(text) + "\" (expected none, inside or outside)";
     return {};
 }
 
