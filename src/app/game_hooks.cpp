@@ -5,6 +5,7 @@
 #include "ads/mobile_ads_controller.hpp"
 #include "level/autoplay.hpp"
 #include "level/level_components.hpp"
+#include "level/tour_autoplay.hpp"
 #include "platform/fx/fx_components.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/input/physics_and_ui.hpp"
@@ -30,7 +31,9 @@ void registerAllComponents(vel::ComponentRegistry& registry) {
 
 void installGame(vel::Engine& engine) { installAds(engine); }
 
-std::unique_ptr<vel::Autoplay> makeAutoplayer(vel::Engine& engine, vel::AutoplayReport& report) {
+std::unique_ptr<vel::Autoplay> makeAutoplayer(vel::Engine& engine, vel::AutoplayReport& report, bool tour) {
     if (auto level = velvetina::makeLevelAutoplayer(engine, report)) return level;
-    return velvetina::thenPlayLevel(velvetina::makeMenuAutoplayer(engine, report), report);
+    auto menus = velvetina::makeMenuAutoplayer(engine, report);
+    if (tour) return velvetina::makeTour(std::move(menus), report);
+    return velvetina::thenPlayLevel(std::move(menus), report);
 }

@@ -17,5 +17,6 @@ void registerAllComponents(vel::ComponentRegistry& registry);
 // objects and systems that live for the whole run (the ad controller...).
 void installGame(vel::Engine& engine);
 
-// The self-playing player for the loaded scene, or null when the game offers none.
-std::unique_ptr<vel::Autoplay> makeAutoplayer(vel::Engine& engine, vel::AutoplayReport& report);
+// The self-playing player for the loaded scene, or null when the game offers none. With `tour`,
+// a menu scene leads through every level by the next buttons back to the level choice.
+std::unique_ptr<vel::Autoplay> makeAutoplayer(vel::Engine& engine, vel::AutoplayReport& report, bool tour = false);

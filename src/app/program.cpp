@@ -40,6 +40,7 @@ namespace {
 constexpr double kHeadlessDelta = 1.0 / 60.0;
 // Self-play without --frames gives up after this many frames (ten minutes of game time).
 constexpr long long kAutoplayFrameLimit = 60LL * 60 * 10;
+constexpr long long kTourLevels = 8;  // a tour plays every level: each may take a single run's limit
 
 bool parseSize(const std::string& text, int& w, int& h) {
     int a = 0, b = 0;
@@ -92,6 +93,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, ProgramOptions& optio
     cli.add_option("--monkey", options.monkey, "Play at random for SECONDS (with --seed) and report what it did")
         ->check(CLI::PositiveNumber)
         ->excludes(autoplay);
+    cli.add_flag("--tour", options.tour, "With --autoplay from the menus: play every level by its next button");
     cli.add_option("--frames", options.frames, "Stop after N frames (N >= 1)");
     cli.add_option("--screenshot", options.screenshot, "Write the last frame as a PNG file");
     cli.add_option("--prefs", options.prefs, "Preferences file (default: XDG config folder)");
@@ -262,13 +264,14 @@ private:
     // The self-playing player when asked for, and the frame limit.
     std::optional<int> startPlayer() {
         if (options_.autoplay) {
-            player_ = makeAutoplayer(engine_, report_);
+            player_ = makeAutoplayer(engine_, report_, options_.tour);
             if (!player_) return reportOutcome(std::cout, engine_.sceneName(), 0, false, "no self-play available");
             player_->start(engine_);
         }
         if (options_.monkey > 0)
             monkey_ = std::make_unique<Monkey>(*input_, MonkeyOptions{options_.monkey, options_.seed.value_or(1)});
-        limit_ = options_.frames > 0 ? options_.frames : (player_ ? kAutoplayFrameLimit : 0);
+        long long selfPlayLimit = kAutoplayFrameLimit * (options_.tour ? kTourLevels : 1);
+        limit_ = options_.frames > 0 ? options_.frames : (player_ ? selfPlayLimit : 0);
         pixelsOnLast_ = !options_.screenshot.empty() && limit_ > 0;
         if (!options_.headless) {
             SDL_RendererInfo info{};

@@ -13,6 +13,7 @@ struct ProgramOptions {
     bool headless = false;
     bool autoplay = false;
     double monkey = 0;             // seconds of random play (0: none)
+    bool tour = false;             // self-play goes on through every level by the next buttons
     long long frames = 0;          // 0: no limit
     std::string screenshot;        // PNG of the last frame
     std::string prefs, pictures, assets, settings;  // empty: defaults

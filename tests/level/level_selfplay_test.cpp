@@ -100,5 +100,32 @@ TEST(LevelSelfPlay, GridLevelsPlayToTheirLevelUp) {
     }
 }
 
+// Every level scene of the game, in order: "level0", "level1", ...
+std::vector<std::string> levelScenes() {
+    std::vector<std::string> out;
+    for (int n = 0;; ++n) {
+        std::string name = "level" + std::to_string(n);
+        if (!fs::exists(fs::path(VELVETINA_ASSETS_DIR) / "scenes" / (name + ".json"))) return out;
+        out.push_back(name);
+    }
+}
+
+TEST(LevelSelfPlay, TheTourPlaysTheMenusThenEveryLevelByItsNextButtonBackToTheLevelChoice) {
+    fs::path dir = testsupport::scratchFolder("level-tour");
+    auto run = testsupport::runCommand(std::string(VELVETINA_BINARY) +
+                                       " --scene MainScene --headless --autoplay --tour --seed 5 --pictures " +
+                                       (dir / "pictures").string() + " --prefs " + (dir / "prefs.json").string() +
+                                       " --log-level warn");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("autoplay: MainScene complete after "), std::string::npos) << run.output;
+    std::size_t at = 0;
+    for (const std::string& level : levelScenes()) {
+        std::size_t line = run.output.find("autoplay: " + level + " complete after ", at);
+        ASSERT_NE(line, std::string::npos) << level << " in order\n" << run.output;
+        at = line;
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace
 
