@@ -19,7 +19,7 @@ const LevelScript kLevel6{
     then{"tweezers", {"stripBlink"}},
     then{"strip", {"dressGridCome"}},
     value{"lastMakeupGrid", 1.0f},
-    then{"makeupGrids", {"levelUpCall"}},
+    then{"makeupGrids", {"putGridsAway", "levelUpCall", "showFinishButtons"}},  // photo, and next to the levels
 };
 const LevelScriptRegistration kRegistration{kLevel6};
 
