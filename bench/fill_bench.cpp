@@ -6,7 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,15 +26,19 @@ void PixelsFilledPerFrame(benchmark::State& state, const std::string& scene) {
     state.counters["screens"] = pixels / (1920.0 * 1080.0);
 }
 
+// One benchmark per scene file shipped.
 const bool registered = [] {
-    for (const char* scene : {"MainScene", "levelSelection", "girlSelection", "level0", "ConsentScene"})
-        if (bench::shippedScene(scene))
-            benchmark::RegisterBenchmark(("PixelsFilledPerFrame/" + std::string(scene)).c_str(),
-                                         [scene = std::string(scene)](benchmark::State& s) {
-                                             PixelsFilledPerFrame(s, scene);
-                                         })
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond);
+    std::vector<std::string> scenes;
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(
+             std::filesystem::path(VELVETINA_ASSETS_DIR) / "scenes", error))
+        if (file.path().extension() == ".json") scenes.push_back(file.path().stem().string());
+    std::sort(scenes.begin(), scenes.end());
+    for (const std::string& scene : scenes)
+        benchmark::RegisterBenchmark(("PixelsFilledPerFrame/" + scene).c_str(),
+                                     [scene](benchmark::State& s) { PixelsFilledPerFrame(s, scene); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     return true;
 }();
 
