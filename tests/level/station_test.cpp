@@ -130,24 +130,18 @@ TEST(LevelScripts, AStepStartsWhatTheScriptNamesInOrderAndTheChainEndsWhereItNam
     EXPECT_FALSE(rig.level->script().flag("fixtureOff"));
 }
 
-// Sequences the scripts name that no station of this build declares yet. Anything else a script
-// names must exist, so a misspelt step cannot silently end a chain.
-const std::set<std::string> kStationsToCome{
-    "oilBlink", "handIndiOil", "steamerIndi", "hairStyleWorkingCome", "enableCurlers", "scissorBlink",
-    "combBlink", "nailHandCome", "nailCuttingWorking", "circleAppear1", "circleAppear3", "decGridCome",
-};
-
+// Every name a script uses is declared by the core or a station of the build, so a misspelt step
+// cannot silently end a chain.
 TEST(LevelScripts, EveryLevelHasAScriptAndEachNameInItIsDeclared) {
     LevelRig rig("fixtureScene");
-    for (const char* scene : {"level0", "level1", "level2", "level3", "level4", "level5"}) {
+    for (const char* scene : {"level0", "level1", "level2", "level3", "level4", "level5", "level6"}) {
         const velvetina::LevelScript* script = velvetina::LevelScripts::global().find(scene);
+        if (std::string(scene) == "level6" && !script) continue;  // the seventh level is optional
         ASSERT_NE(script, nullptr) << scene;
         EXPECT_FALSE(script->next("start").empty()) << scene;
         for (const auto& step : script->steps())
-            for (const std::string& sequence : step.sequences) {
-                if (kStationsToCome.count(sequence)) continue;
+            for (const std::string& sequence : step.sequences)
                 EXPECT_NE(rig.level->findOperation(sequence), nullptr) << scene << ": " << step.step << " -> " << sequence;
-            }
     }
 }
 
