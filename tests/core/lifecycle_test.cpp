@@ -159,4 +159,38 @@ TEST(Transform, WorldConversionsWithRotationAndScale) {
     EXPECT_THROW(parent.child(1), vel::MissingData);
 }
 
+// Moving an object under another parent (or to the root) keeping its world pose keeps where it
+// is, how it is turned and how big it looks, whatever the scales of the old and new parents.
+TEST(Transform, ReparentingKeepingTheWorldPoseKeepsTheWorldScale) {
+    Engine engine;
+    GameObject& big = engine.createObject("big");
+    big.transform().setLocalScale({2, 4, 1});
+    big.transform().setLocalRotation(30);
+    GameObject& small = engine.createObject("small");
+    small.transform().setLocalPosition({3, -1, 0});
+    small.transform().setLocalScale({0.5f, 0.25f, 2});
+    GameObject& inner = engine.createObject("inner", &small);
+    inner.transform().setLocalScale({-1, 3, 1});  // mirrored
+    GameObject& piece = engine.createObject("piece", &big);
+    piece.transform().setLocalPosition({1, 1, 0});
+    piece.transform().setLocalScale({1.5f, 1, 1});
+
+    for (GameObject* to : {&small, &inner, static_cast<GameObject*>(nullptr), &big}) {
+        SCOPED_TRACE(to ? to->name() : "root");
+        const vel::Vec3 position = piece.transform().position();
+        const vel::Vec3 scale = piece.transform().lossyScale();
+        const float rotation = piece.transform().rotation();
+        piece.setParent(to, true);
+        EXPECT_EQ(piece.parent(), to);
+        EXPECT_NEAR(piece.transform().position().x, position.x, 1e-4);
+        EXPECT_NEAR(piece.transform().position().y, position.y, 1e-4);
+        EXPECT_NEAR(piece.transform().rotation(), rotation, 1e-4);
+        EXPECT_NEAR(piece.transform().lossyScale().x, scale.x, 1e-5);
+        EXPECT_NEAR(piece.transform().lossyScale().y, scale.y, 1e-5);
+        EXPECT_NEAR(piece.transform().lossyScale().z, scale.z, 1e-5);
+    }
+    EXPECT_NEAR(piece.transform().lossyScale().x, 3, 1e-5);  // back where it began
+    EXPECT_NEAR(piece.transform().lossyScale().y, 4, 1e-5);
+}
+
 }  // namespace

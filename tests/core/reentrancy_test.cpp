@@ -189,3 +189,47 @@ TEST_F(Reentrancy, SystemsAddedDuringAFrameJoinItSafely) {
 }
 
 }  // namespace
+
+// Destroying a child and then its parent (or the other way round, or down three generations) in
+// one frame: each object's onDestroy runs once, may look at its family, and nothing is touched
+// after it is freed (the sanitizer builds watch the frees).
+TEST_F(Reentrancy, DestroyingAChildAndItsParentInOneFrame) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> order;  // the objects destroyed, in this order, in one update
+    };
+    for (const Case& c : {Case{"child then parent", {"kid", "mum"}}, Case{"parent then child", {"mum", "kid"}},
+                          Case{"grandchild, parent, child", {"baby", "mum", "kid"}},
+                          Case{"the same child twice", {"kid", "kid", "mum"}}}) {
+        SCOPED_TRACE(c.name);
+        journal.clear();
+        GameObject& mum = engine.createObject("mum");
+        GameObject& kid = engine.createObject("kid", &mum);
+        GameObject& baby = engine.createObject("baby", &kid);
+        for (GameObject* o : {&mum, &kid, &baby}) {
+            auto& h = o->addComponent<Hooked>();
+            h.id = o->name();
+            // What a dying behaviour often does: look at its family.
+            h.onDestroyed = [](Hooked& self) {
+                GameObject& me = self.gameObject();
+                std::string family = me.parent() ? me.parent()->name() : "";
+                for (auto& child : me.children()) family += child->name();
+                journal.push_back(self.id + " sees " + family);
+            };
+        }
+        GameObject& trigger = engine.createObject("trigger");
+        trigger.addComponent<Hooked>().onUpdate = [&, order = c.order](Hooked& self) {
+            for (const char* name : order) engine.find(name)->destroy();
+            self.gameObject().destroy();
+        };
+        journal.clear();
+        engine.runFrames(2);
+
+        for (const char* id : {"mum", "kid", "baby"}) {
+            EXPECT_EQ(std::count(journal.begin(), journal.end(), std::string(id) + ".destroy"), 1) << id;
+            EXPECT_EQ(std::count(journal.begin(), journal.end(), std::string(id) + ".freed"), 1) << id;
+            EXPECT_EQ(engine.find(id), nullptr) << id;
+        }
+        EXPECT_TRUE(engine.roots().empty());
+    }
+}

@@ -123,6 +123,48 @@ TEST(PointerRouting, DragAndReleaseFollowThePressedObjectAnywhere) {
     EXPECT_EQ(journal, (std::vector<std::string>{"other.down"}));
 }
 
+// What a press makes (a new object with a behaviour, or a behaviour added to the pressed object)
+// starts in the frame of the press and is updated in it too, as if it had been there.
+class FirstFrames : public vel::Behaviour {
+    VEL_COMPONENT(FirstFrames)
+public:
+    long long started = -1, firstUpdate = -1;
+    void start() override { started = engine().time().frameCount; }
+    void update() override {
+        if (firstUpdate < 0) firstUpdate = engine().time().frameCount;
+    }
+};
+
+class Maker : public vel::Behaviour, public vel::PointerHandler {
+    VEL_COMPONENT(Maker)
+public:
+    bool onItself = false;
+    long long pressedIn = -1;
+    FirstFrames* made = nullptr;
+    void onPointerDown() override {
+        pressedIn = engine().time().frameCount;
+        GameObject& holder = onItself ? gameObject() : engine().createObject("made");
+        made = &holder.addComponent<FirstFrames>();
+    }
+};
+
+TEST(PointerRouting, ABehaviourMadeByAPressStartsInThatFrame) {
+    for (bool onItself : {false, true}) {
+        SCOPED_TRACE(onItself ? "added to the pressed object" : "on a new object");
+        Engine engine;
+        vel::addPhysicsAndUiSystems(engine);
+        GameObject& button = piece(engine, "button", {0, 0, 0}, false);
+        auto& maker = button.addComponent<Maker>();
+        maker.onItself = onItself;
+        engine.runFrames(2);
+        engine.system<vel::InputSystem>()->script().press({0, 0}).release();
+        engine.runFrames(2);
+        ASSERT_NE(maker.made, nullptr);
+        EXPECT_EQ(maker.made->started, maker.pressedIn);
+        EXPECT_EQ(maker.made->firstUpdate, maker.pressedIn);
+    }
+}
+
 // Events that come faster than frames: each press is routed where it went down, and a lift with a
 // new tap in one frame releases the first object before the second is pressed.
 TEST(PointerRouting, QuickTapsWithinOneFrameKeepTheirOwnObjects) {
