@@ -26,6 +26,11 @@ std::optional<std::filesystem::path> findUiFont() {
     return std::filesystem::path(out);
 }
 
+int fontPointSize(int pixelHeight) {
+    // DejaVu's line height is about 1.16 times its point size.
+    return std::max(1, static_cast<int>(pixelHeight / 1.16f + 0.5f));
+}
+
 TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
     if (!TTF_WasInit() && TTF_Init() != 0) log::warn("text is not drawn: {}", TTF_GetError());
 }
@@ -73,8 +78,7 @@ const TextCache::Line* TextCache::line(std::string_view text, int pixelHeight) {
         order_.splice(order_.begin(), order_, it->second);
         return &it->second->second;
     }
-    // DejaVu's line height is about 1.16 times its point size.
-    TTF_Font* f = font(std::max(1, static_cast<int>(pixelHeight / 1.16f + 0.5f)));
+    TTF_Font* f = font(fontPointSize(pixelHeight));
     if (!f) return nullptr;
     SDL_Surface* surface = TTF_RenderUTF8_Blended(f, key.c_str() + key.find('\n') + 1, SDL_Color{255, 255, 255, 255});
     if (!surface) return nullptr;

@@ -17,6 +17,8 @@ namespace vel {
 
 // The bold DejaVu Sans file: the Debian path, else what fc-match names; nullopt if neither.
 std::optional<std::filesystem::path> findUiFont();
+// The font's point size for a line `pixelHeight` pixels high.
+int fontPointSize(int pixelHeight);
 
 class TextCache {
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/core/call.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/locale/string_table.hpp"
 #include "platform/system/log.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -31,6 +32,11 @@ std::array<Vec2, 4> WorldRect::corners() const {
 }
 
 WorldRect UiElement::rectWorld() const { return {transform().localToWorld(), size.xy()}; }
+
+void Text::attached() {
+    if (key.empty()) return;
+    if (const auto* strings = engine().service<StringTable>()) text = strings->text(key);
+}
 
 // Image ----------------------------------------------------------------------------------
 

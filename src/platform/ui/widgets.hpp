@@ -69,15 +69,18 @@ struct FieldText<TextAlign> {
     static std::string parse(TextAlign& out, std::string_view text);  // "left", "center", "right"
 };
 
+// With a `key`, the text comes from the engine's string table when the component goes live.
 class Text : public UiElement {
     VEL_COMPONENT(Text)
 public:
     VEL_FIELD(std::string, text);
+    VEL_FIELD(std::string, key);
     VEL_FIELD(float, fontSize, 36.0f);  // design pixels
     VEL_FIELD(Color, color, 0.2f, 0.2f, 0.2f, 1);
     VEL_FIELD(TextAlign, alignment, TextAlign::center);
 
     void setText(std::string t) { text = std::move(t); }
+    void attached() override;
 };
 
 // Click bindings: on a click the behaviour on `onClickTarget` of type `onClickComponent` (or,
