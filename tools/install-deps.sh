@@ -9,6 +9,7 @@ packages=(
     libbox2d-dev nlohmann-json3-dev libspdlog-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core time
+    desktop-file-utils appstream dpkg-dev
     libegl1 libgl1-mesa-dri
     clang libclang-rt-14-dev
 )
