@@ -13,22 +13,31 @@ fail() { echo "check-package: $*" >&2; exit 1; }
 dpkg-query -W -f='${Status}' velvetina 2>/dev/null | grep -q "install ok installed" &&
     fail "velvetina is already installed; remove it first"
 
+work=$(mktemp -d)
 rm -f "$build"/velvetina_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/velvetina_*.deb)
+(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb=$(realpath "$build"/velvetina_*.deb)
 echo "check-package: built $deb"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+installed=0
+cleanup() {
+    # A failed check does not leave the package installed.
+    if [ "$installed" -eq 1 ]; then DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq velvetina >/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
 # Everything outside the player's home and the package manager's own records.
 snapshot() {
-    find /usr /etc /opt /var/games /var/lib -xdev \
-        \( -path /var/lib/dpkg -o -path /var/lib/apt -o -path /var/lib/systemd -o -path /usr/local/lib/python3* \) \
-        -prune -o -print 2>/dev/null | sort
+    local places=()
+    for place in /usr /etc /opt /var/games /var/lib; do [ -d "$place" ] && places+=("$place"); done
+    { find "${places[@]}" -xdev \( -path /var/lib/dpkg -o -path /var/lib/apt -o -path /var/lib/systemd \) \
+        -prune -o -print 2>/dev/null || true; } | sort
 }
 snapshot > "$work/before"
 
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >/dev/null
+installed=1
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log" >&2; fail "apt-get could not install $deb"; }
 dpkg-query -W -f='${Status}\n' velvetina | grep -q "install ok installed" || fail "apt-get did not install $deb"
 
 desktop=/usr/share/applications/$app_id.desktop
@@ -56,7 +65,9 @@ out=$(player $exec_line --seed 7 2>&1) || fail "the desktop entry's Exec line fa
 grep -q "^autoplay: MainScene complete after" <<<"$out" || fail "the desktop entry's demo did not finish: $out"
 echo "check-package: the desktop entry's Exec line started the game"
 
-DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq velvetina >/dev/null
+DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq velvetina >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log" >&2; fail "apt-get could not remove velvetina"; }
+installed=0
 if dpkg-query -W -f='${Status}\n' velvetina 2>/dev/null | grep -qv "not-installed"; then
     fail "velvetina is still known to dpkg after removal: $(dpkg-query -W -f='${Status}' velvetina)"
 fi

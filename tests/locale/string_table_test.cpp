@@ -2,10 +2,11 @@
 #include "platform/locale/string_table.hpp"
 #include "support/scratch.hpp"
 
+#include "support/fake_env.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <map>
 
 namespace {
 
@@ -13,13 +14,7 @@ namespace fs = std::filesystem;
 
 void write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
 
-vel::EnvLookup envOf(std::map<std::string, std::string> vars) {
-    return [vars](std::string_view name) -> std::optional<std::string> {
-        auto it = vars.find(std::string(name));
-        if (it == vars.end()) return std::nullopt;
-        return it->second;
-    };
-}
+using testsupport::envOf;
 
 TEST(Language, LocaleNamesGiveTheTablesToTryMostSpecificFirst) {
     struct Case {
