@@ -2,12 +2,11 @@
 
 #include "app/game_hooks.hpp"
 #include "platform/locale/string_table.hpp"
-#include "platform/render/text_cache.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/system/file_text.hpp"
 #include "platform/ui/widgets.hpp"
+#include "support/font_ruler.hpp"
 
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,29 +35,7 @@ std::vector<std::string> sceneNames() {
     return names;
 }
 
-// Measures lines in the game's font at a given line height.
-class FontRuler {
-public:
-    FontRuler() {
-        if (TTF_WasInit() || TTF_Init() == 0) file_ = vel::findUiFont();
-    }
-    ~FontRuler() {
-        for (auto& [size, font] : fonts_) TTF_CloseFont(font);
-    }
-    bool ready() const { return file_.has_value(); }
-    int width(const std::string& text, int pixelHeight) {
-        int points = vel::fontPointSize(pixelHeight);
-        TTF_Font*& font = fonts_[points];
-        if (!font) font = TTF_OpenFont(file_->string().c_str(), points);
-        int w = 0, h = 0;
-        if (!font || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return -1;
-        return w;
-    }
-
-private:
-    std::optional<fs::path> file_;
-    std::map<int, TTF_Font*> fonts_;
-};
+using testsupport::FontRuler;
 
 TEST(Translations, TheGameSpeaksAtLeastEightLanguagesEachWithEveryText) {
     const auto languages = shippedLanguages();
