@@ -65,6 +65,13 @@ out=$(player $exec_line --seed 7 2>&1) || fail "the desktop entry's Exec line fa
 grep -q "^autoplay: MainScene complete after" <<<"$out" || fail "the desktop entry's demo did not finish: $out"
 echo "check-package: the desktop entry's Exec line started the game"
 
+# `cmake --install` to a prefix of its own gives a game that finds its assets the same way.
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+out=$(player "$work/prefix/bin/velvetina" --headless --scene level0 --autoplay --seed 7 --log-level debug 2>&1) ||
+    fail "the game installed under $work/prefix failed: $out"
+grep -q "assets in $work/prefix/share/velvetina" <<<"$out" || fail "the game under $work/prefix missed its assets: $out"
+echo "check-package: cmake --install to another prefix plays too"
+
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq velvetina >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log" >&2; fail "apt-get could not remove velvetina"; }
 installed=0

@@ -1,5 +1,6 @@
 #include "ads/ad_settings.hpp"
 
+#include "platform/locale/string_table.hpp"
 #include "platform/system/log.hpp"
 
 namespace velvetina {
@@ -15,14 +16,16 @@ void readInto(T& out, Get get) {
 }
 }  // namespace
 
-vel::ads::HouseAd houseAd() {
+vel::ads::HouseAd houseAd(const vel::StringTable& texts) {
     vel::ads::HouseAd ad;
-    ad.bannerText = "Velvetina - the beauty salon game";
+    ad.bannerText = texts.text("ad.banner");
     ad.bannerPicture = "sprites/menu/star.svg";
     ad.title = "Velvetina";
     ad.picture = "sprites/doll/doll_card_0.svg";
-    ad.line = "Treat your doll at the beauty salon!";
-    ad.welcomeBackLine = "Welcome back to the salon!";
+    ad.line = texts.text("ad.interstitial");
+    ad.welcomeBackLine = texts.text("ad.app_open");
+    ad.rewardLine = texts.text("ad.reward");
+    ad.adLabel = texts.text("ad.label");
     return ad;
 }
 

@@ -11,6 +11,7 @@
 //                                      the local network's behaviour
 
 #include "platform/ads/local_ad_network.hpp"
+#include "platform/locale/string_table.hpp"
 #include "platform/storage/settings.hpp"
 
 #include <string>
@@ -18,8 +19,8 @@
 
 namespace velvetina {
 
-// The game's own ad, which the local network shows.
-vel::ads::HouseAd houseAd();
+// The game's own ad, which the local network shows, in the texts' language.
+vel::ads::HouseAd houseAd(const vel::StringTable& texts);
 
 struct AdSettings {
     bool enabled = true;
@@ -30,7 +31,7 @@ struct AdSettings {
     std::string appOpenUnit = "local-app-open";
     std::vector<std::string> testDevices{"SIMULATOR", "velvetina-test-tablet"};
     std::string keyword = "velvetina-local-ads";
-    vel::ads::LocalAdNetworkOptions network{.house = houseAd()};
+    vel::ads::LocalAdNetworkOptions network;  // the house ad comes from the texts (houseAd)
 
     // Defaults for everything when `settings` is null.
     static AdSettings read(const vel::Settings* settings);

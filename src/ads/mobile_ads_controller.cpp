@@ -337,6 +337,9 @@ MobileAdsController* installAds(vel::Engine& engine) {
         return nullptr;
     }
     if (!engine.service<vel::ads::AdSdk>()) {
+        const vel::StringTable noTexts;
+        const auto* texts = engine.service<vel::StringTable>();
+        settings.network.house = velvetina::houseAd(texts ? *texts : noTexts);
         auto& system = engine.addSystem(std::make_unique<vel::ads::AdNetworkSystem>(
             engine, std::make_unique<vel::ads::LocalAdNetwork>(settings.network)));
         engine.provide<vel::ads::AdSdk>(&system.network());

@@ -1,12 +1,15 @@
 #include "app/program.hpp"
 
+#include "app/asset_location.hpp"
 #include "app/game_hooks.hpp"
 #include "app/monkey.hpp"
 #include "app/game_names.hpp"
+#include "app/texts.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/fx/fx_system.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/input/sdl_input.hpp"
+#include "platform/locale/string_table.hpp"
 #include "platform/physics/physics_system.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/scene/scene_loader.hpp"
@@ -59,12 +62,6 @@ bool displayAvailable() {
         return v && *v;
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
-}
-
-std::filesystem::path assetsDirectory(const ProgramOptions& options) {
-    if (!options.assets.empty()) return options.assets;
-    if (const char* env = std::getenv("VELVETINA_ASSETS"); env && *env) return env;
-    return VELVETINA_ASSETS_DIR;
 }
 
 // SDL's subsystems for the program's lifetime.
@@ -184,11 +181,12 @@ private:
         return startPlayer();
     }
 
-    // The assets, the settings (the player's over the shipped ones), the first scene's name,
+    // The assets, the settings (the player's over the shipped ones), the texts, the first scene's name,
     // the preferences and the photo gallery.
     std::optional<int> openFiles() {
         EnvLookup env = systemEnvironment();
-        assets_ = assetsDirectory(options_);
+        assets_ = findAssets(builtInAssetPlaces(options_.assets), env);
+        log::debug("assets in {}", assets_.string());
         std::error_code ec;
         if (!std::filesystem::is_directory(assets_ / "scenes", ec))
             return complain(2, assets_.string() + ": no scenes folder here (set --assets)");
@@ -206,6 +204,13 @@ private:
                 firstScene_ = "MainScene";
             }
         }
+        std::string language;
+        try {
+            language = settings_.getString("language");
+        } catch (const SettingsError& e) {
+            log::warn("{}; texts follow the system's language", e.what());
+        }
+        texts_ = loadTexts(assets_, language, env);
         preferences_.emplace(options_.prefs.empty() ? defaultPrefsFile(env, kProgramName)
                                                     : std::filesystem::path(options_.prefs));
         gallery_.emplace(options_.pictures.empty() ? picturesDir(env) : std::filesystem::path(options_.pictures));
@@ -219,6 +224,7 @@ private:
         engine_.provide<Preferences>(&*preferences_);
         engine_.provide<Gallery>(&*gallery_);
         engine_.provide<Settings>(&settings_);
+        engine_.provide<StringTable>(&texts_);
         engine_.provide<SceneLoader>(&*loader_);
         if (options_.seed) engine_.seed(*options_.seed);
         else if (!options_.headless) engine_.seed(std::random_device{}());
@@ -383,6 +389,7 @@ private:
     SdlSession sdl_;
     std::filesystem::path assets_;
     Settings settings_;
+    StringTable texts_;
     std::string firstScene_;
     std::optional<Preferences> preferences_;
     std::optional<Gallery> gallery_;

@@ -23,8 +23,9 @@ public:
     void drawRectOutline(const vel::ScreenRect&, vel::Color, float) override {}
     float drawText(std::string_view text, vel::Vec2, float h, vel::Color) override {
         texts.emplace_back(text);
-        return h * static_cast<float>(text.size()) * 0.5f;
+        return textWidth(text, h);
     }
+    float textWidth(std::string_view text, float h) override { return h * static_cast<float>(text.size()) * 0.5f; }
     void drawPicture(std::string_view picture, const vel::ScreenRect&, vel::Color) override {
         pictures.emplace_back(picture);
     }
@@ -213,7 +214,7 @@ TEST(AdNetwork, OverlayPressesCloseClickAndPassThrough) {
 
 TEST(AdNetwork, PaintsTheGamesHouseAdAndTheInspectorList) {
     auto options = adtest::AdWorld::quick();
-    options.house = velvetina::houseAd();
+    options.house = velvetina::houseAd(vel::StringTable::load(std::filesystem::path(VELVETINA_ASSETS_DIR) / "strings", {"en"}));
     LocalAdNetwork network(options);
     network.initialize(nullptr);
     auto banner = network.createBanner("house-banner", {}, vel::ads::AdPosition::Top);

@@ -37,6 +37,7 @@ protected:
         fs::create_directories(dir / "home");
         write("assets/white.svg",
               R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ffffff"/></svg>)");
+        write("assets/strings/en.json", R"({"title": "Square"})");
         write("assets/scenes/Square.json",
               R"({"objects": [{"name": "square", "scale": [2, 1],
                    "components": [{"type": "SpriteRenderer", "sprite": "white.svg", "color": [1, 0, 0, 1]}]}]})");
@@ -89,6 +90,16 @@ TEST_F(Program, BrokenSceneEndsWithOneLineNamingTheProblem) {
     Outcome missing = runProgram(common() + " --headless --frames 2 --scene Nowhere", env());
     EXPECT_NE(missing.status, 0);
     EXPECT_EQ(missing.lines().size(), 1u) << missing.output;
+}
+
+// A broken string table costs its language: one warning naming it, and the texts show in English.
+TEST_F(Program, ABrokenStringTableIsReportedInOneLine) {
+    write("assets/strings/de.json", R"({"title": 3})");
+    Outcome run = runProgram(common() + " --headless --frames 2 --scene Square --log-level warn",
+                             env() + " LANG=de_DE.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES=");
+    EXPECT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.lines().size(), 1u) << run.output;
+    EXPECT_NE(run.output.find("de.json: the text of \"title\" is not a string"), std::string::npos) << run.output;
 }
 
 // A damaged settings file, the player's or the game's own, costs its values: one warning naming

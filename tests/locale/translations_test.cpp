@@ -1,6 +1,8 @@
 // The shipped string tables: complete, and every keyed text fits its plate in every language.
 
+#include "ads/ad_settings.hpp"
 #include "app/game_hooks.hpp"
+#include "platform/ads/local_ad_network.hpp"
 #include "platform/locale/string_table.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/system/file_text.hpp"
@@ -103,6 +105,89 @@ TEST(Translations, EveryKeyedTextOfEverySceneFitsItsPlateInEveryLanguage) {
     for (const auto& key : vel::StringTable::load(kStrings, {}).keys()) {
         if (key.rfind("ad.", 0) != 0) {
             EXPECT_TRUE(keysSeen.contains(key)) << "no scene shows " << key;
+        }
+    }
+}
+
+// Where the house ad's texts land, measured in the game's font.
+class MeasuringCanvas : public vel::OverlayCanvas {
+public:
+    struct Line {
+        std::string text;
+        float left, right;
+    };
+    MeasuringCanvas(FontRuler& ruler, vel::Vec2 size) : ruler_(ruler), size_(size) {}
+    vel::Vec2 size() const override { return size_; }
+    void fillRect(const vel::ScreenRect&, vel::Color) override {}
+    void drawRectOutline(const vel::ScreenRect&, vel::Color, float) override {}
+    void drawPicture(std::string_view, const vel::ScreenRect&, vel::Color) override {}
+    float drawText(std::string_view text, vel::Vec2 topLeft, float pixelHeight, vel::Color) override {
+        float width = textWidth(text, pixelHeight);
+        lines.push_back({std::string(text), topLeft.x, topLeft.x + width});
+        return width;
+    }
+    float textWidth(std::string_view text, float pixelHeight) override {
+        return static_cast<float>(ruler_.width(std::string(text), static_cast<int>(std::lround(pixelHeight))));
+    }
+    std::vector<Line> lines;
+
+private:
+    FontRuler& ruler_;
+    vel::Vec2 size_;
+};
+
+TEST(Translations, TheHouseAdFitsTheScreenInEveryLanguage) {
+    FontRuler ruler;
+    if (!ruler.ready()) GTEST_SKIP() << "no DejaVu Sans font (fonts-dejavu-core)";
+    for (const auto& language : shippedLanguages()) {
+        auto texts = vel::StringTable::load(kStrings, {language});
+        vel::ads::LocalAdNetworkOptions options;
+        options.latency = 0;
+        options.house = velvetina::houseAd(texts);
+        vel::ads::LocalAdNetwork network(options);
+        network.initialize(nullptr);
+        auto banner = network.createBanner("banner", {}, vel::ads::AdPosition::Top);
+        banner->load({});
+        network.waitIdle(5);
+        const std::set<std::string> houseTexts{options.house.title, options.house.line, options.house.adLabel,
+                                               options.house.rewardLine.substr(0, options.house.rewardLine.find('{'))};
+
+        for (vel::Vec2 screen : {vel::Vec2{1920, 1080}, vel::Vec2{1024, 768}}) {
+            MeasuringCanvas strip(ruler, screen);
+            network.paint(strip);
+            ASSERT_EQ(strip.lines.size(), 2u) << "the banner has its line and its label";
+            EXPECT_EQ(strip.lines[0].text, texts.text("ad.banner"));
+            EXPECT_LT(strip.lines[0].right, strip.lines[1].left)
+                << language << ": the banner's line runs into its label at " << screen.x << " px";
+            EXPECT_LE(strip.lines[1].right, screen.x) << language;
+
+            // Each full-screen ad shows once: a fresh one of each kind for each screen.
+            std::shared_ptr<vel::ads::InterstitialAd> interstitial;
+            network.loadInterstitial("full", {}, [&](auto ad, auto) { interstitial = ad; });
+            std::shared_ptr<vel::ads::RewardedAd> rewarded;
+            network.loadRewarded("reward", {}, [&](auto ad, auto) { rewarded = ad; });
+            network.waitIdle(5);
+            ASSERT_TRUE(interstitial && rewarded);
+            for (auto show : {std::function<void()>([&] { interstitial->show(); }),
+                              std::function<void()>([&] { rewarded->show([](const vel::ads::Reward&) {}); })}) {
+                show();
+                ASSERT_TRUE(network.showingFullScreen());
+                MeasuringCanvas full(ruler, screen);
+                network.paint(full);
+                int checked = 0;
+                for (const auto& line : full.lines) {
+                    bool house = std::any_of(houseTexts.begin(), houseTexts.end(), [&](const std::string& t) {
+                        return !t.empty() && line.text.rfind(t, 0) == 0;
+                    });
+                    if (!house) continue;  // the close button's cross
+                    ++checked;
+                    EXPECT_GE(line.left, 0) << language << ": " << line.text;
+                    EXPECT_LE(line.right, screen.x * 0.98f) << language << ": \"" << line.text << "\" runs off a "
+                                                            << screen.x << " px screen";
+                }
+                EXPECT_EQ(checked, 3) << language << ": the title, the line and the label";
+                network.closeFullScreenAd();
+            }
         }
     }
 }

@@ -1,21 +1,14 @@
 #include "platform/system/paths.hpp"
 
 #include "storage/test_support.hpp"
+#include "support/fake_env.hpp"
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 namespace vel {
 namespace {
 
-EnvLookup envOf(std::map<std::string, std::string> vars) {
-    return [vars = std::move(vars)](std::string_view name) -> std::optional<std::string> {
-        const auto it = vars.find(std::string(name));
-        if (it == vars.end()) return std::nullopt;
-        return it->second;
-    };
-}
+using testsupport::envOf;
 
 TEST(Paths, BaseDirectoriesFollowXdgWithHomeFallbacks) {
     struct Case {

@@ -693,6 +693,18 @@ void drawCloseButton(OverlayCanvas& canvas, const ScreenRect& r) {
     float h = r.h * 0.7f;
     canvas.drawText("X", {r.x + r.w * 0.3f, r.y + (r.h - h) / 2}, h, kCream);
 }
+
+// One line centred across the canvas, its top at `top`.
+void drawCentred(OverlayCanvas& canvas, std::string_view text, float top, float height, Color color) {
+    canvas.drawText(text, {(canvas.size().x - canvas.textWidth(text, height)) / 2, top}, height, color);
+}
+
+// `line` with its "{reward}" replaced by `reward`.
+std::string withReward(std::string line, std::string_view reward) {
+    constexpr std::string_view kPlace = "{reward}";
+    if (auto at = line.find(kPlace); at != std::string::npos) line.replace(at, kPlace.size(), reward);
+    return line;
+}
 }  // namespace
 
 ScreenRect LocalAdNetwork::closeButtonRect(Vec2 size) {
@@ -726,24 +738,26 @@ void LocalAdNetwork::paint(OverlayCanvas& canvas) {
         if (!house.bannerPicture.empty())
             canvas.drawPicture(house.bannerPicture, {pad, pad, strip.h - 2 * pad, strip.h - 2 * pad}, {1, 1, 1, 1});
         canvas.drawText(house.bannerText, {strip.h + pad, strip.h * 0.25f}, strip.h * 0.45f, kInk);
-        canvas.drawText("Ad", {strip.w - strip.h, strip.h * 0.3f}, strip.h * 0.35f, kDeepPink);
+        float labelH = strip.h * 0.35f;
+        float labelW = canvas.textWidth(house.adLabel, labelH);
+        canvas.drawText(house.adLabel, {strip.w - strip.h * 0.3f - labelW, strip.h * 0.3f}, labelH, kDeepPink);
     }
 
     if (full) {
         canvas.fillRect({0, 0, size.x, size.y}, kPink);
         float titleH = size.y * 0.1f;
-        canvas.drawText(house.title, {size.x * 0.36f, size.y * 0.06f}, titleH, kDeepPink);
+        drawCentred(canvas, house.title, size.y * 0.06f, titleH, kDeepPink);
         float cardH = size.y * 0.55f;
         float cardW = cardH * 0.75f;
         if (!house.picture.empty())
             canvas.drawPicture(house.picture, {(size.x - cardW) / 2, size.y * 0.2f, cardW, cardH}, {1, 1, 1, 1});
         std::string line = house.line;
         if (full->kind == AdKind::Rewarded || full->kind == AdKind::RewardedInterstitial)
-            line = "Close to get your reward: " + fmt::format("{} {}", rewardAmount, rewardType);
+            line = withReward(house.rewardLine, fmt::format("{} {}", rewardAmount, rewardType));
         else if (full->kind == AdKind::AppOpen)
             line = house.welcomeBackLine;
-        canvas.drawText(line, {size.x * 0.2f, size.y * 0.8f}, size.y * 0.05f, kInk);
-        canvas.drawText("Ad", {size.y * 0.03f, size.y * 0.03f}, size.y * 0.04f, kDeepPink);
+        drawCentred(canvas, line, size.y * 0.8f, size.y * 0.05f, kInk);
+        canvas.drawText(house.adLabel, {size.y * 0.03f, size.y * 0.03f}, size.y * 0.04f, kDeepPink);
         drawCloseButton(canvas, closeButtonRect(size));
     }
 

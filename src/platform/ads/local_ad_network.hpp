@@ -44,6 +44,8 @@ struct HouseAd {
     std::string picture;          // asset path of a full-screen ad's picture
     std::string line;             // under the picture of an interstitial
     std::string welcomeBackLine;  // under the picture of an app-open ad
+    std::string rewardLine;       // under the picture of a rewarded ad; "{reward}" becomes the reward
+    std::string adLabel;          // marks every ad as one
 };
 
 struct LocalAdNetworkOptions {

@@ -21,6 +21,8 @@ public:
     virtual void drawRectOutline(const ScreenRect& rect, Color color, float thickness) = 0;
     // Text in a bundled font; `pixelHeight` is the line height. Returns the drawn width.
     virtual float drawText(std::string_view text, Vec2 topLeft, float pixelHeight, Color color) = 0;
+    // The width drawText would draw `text` at.
+    virtual float textWidth(std::string_view text, float pixelHeight) = 0;
     // A picture asset ("sprites/...svg") fitted into `rect`.
     virtual void drawPicture(std::string_view picture, const ScreenRect& rect, Color tint) = 0;
 };

@@ -80,6 +80,13 @@ float RenderCanvas::drawText(std::string_view text, Vec2 topLeft, float pixelHei
     return dst.w / k;
 }
 
+float RenderCanvas::textWidth(std::string_view text, float pixelHeight) {
+    float k = outputPerWindow();
+    const TextCache::Line* line = renderer_.texts().line(text, static_cast<int>(std::lround(pixelHeight * k)));
+    if (!line || line->height <= 0) return 0;
+    return line->width * (pixelHeight / static_cast<float>(line->height));
+}
+
 void RenderCanvas::drawPicture(std::string_view picture, const ScreenRect& rect, Color tint) {
     auto parsed = Picture::parse(picture);
     if (!parsed || rect.w <= 0 || rect.h <= 0) return;

@@ -18,6 +18,7 @@ public:
     void fillRect(const ScreenRect& rect, Color color) override;
     void drawRectOutline(const ScreenRect& rect, Color color, float thickness) override;
     float drawText(std::string_view text, Vec2 topLeft, float pixelHeight, Color color) override;
+    float textWidth(std::string_view text, float pixelHeight) override;
     void drawPicture(std::string_view picture, const ScreenRect& rect, Color tint) override;
 
     void drawLine(Vec2 from, Vec2 to, Color color, float thickness);
