@@ -3,6 +3,10 @@
 #include "platform/render/sprite.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace vel {
 namespace {
@@ -88,6 +92,50 @@ TEST(SvgText, RecolourReplacesEveryCaseOfTheKeyOnly) {
     std::string svg = R"(<rect fill="#FF00FF"/><rect stroke="#ff00ff"/><rect fill="#Ff00fF80"/><rect fill="#ff00fe"/>)";
     EXPECT_EQ(recolorSvg(svg, {0, 1, 0.2f, 1}),
               R"(<rect fill="#00ff33"/><rect stroke="#00ff33"/><rect fill="#Ff00fF80"/><rect fill="#ff00fe"/>)");
+}
+
+}  // namespace
+}  // namespace vel
+
+namespace vel {
+namespace {
+
+TEST(SvgRaster, TheSizeItClaimsIsCapped) {
+    struct Case {
+        Vec2 natural;
+        float scale;
+        std::pair<int, int> pixels;
+    } cases[] = {
+        {{200, 100}, 1.5f, {300, 150}},
+        {{1e6f, 1e6f}, 1, {2896, 2896}},   // the pixel cap
+        {{1e7f, 10}, 1, {4096, 1}},        // the side cap, at least one pixel
+        {{1e30f, 1e30f}, 4, {2896, 2896}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rasterSize(c.natural, c.scale), c.pixels) << c.natural.x;
+}
+
+// Damaged or hostile SVGs cost only their look: one message, no crash, bounded pixels.
+TEST(SvgRaster, DamagedOrHostileFilesFailOrStayWithinTheCap) {
+    const auto dir = std::filesystem::temp_directory_path() / ("velvetina-svg-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto write = [&](const char* name, const std::string& text) { std::ofstream(dir / name) << text; };
+    write("empty.svg", "");
+    write("nosize.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"><rect width="9e9" height="9e9"/></svg>)");
+    write("garbage.svg", "<svg width=\"10\" height=\"10\">\x01\x02 not xml");
+    write("huge.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100000" height="100000"><rect width="100000" height="100000" fill="#f00"/></svg>)");
+    for (const char* name : {"empty.svg", "nosize.svg", "missing.svg"}) {
+        std::string error;
+        EXPECT_FALSE(rasterisePicture(dir, *Picture::parse(name), 1, nullptr, &error)) << name;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+    }
+    std::string error;
+    rasterisePicture(dir, *Picture::parse("garbage.svg"), 1, nullptr, &error);  // whatever it makes of it
+    Vec2 natural;
+    auto huge = rasterisePicture(dir, *Picture::parse("huge.svg"), 1, &natural, &error);
+    ASSERT_TRUE(huge) << error;
+    EXPECT_LE(static_cast<std::int64_t>(huge->w) * huge->h, kMaxRasterPixels);
+    EXPECT_EQ(natural, (Vec2{100000, 100000}));  // drawn at its size, only softer
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -106,6 +106,15 @@ std::string recolorSvg(std::string svgText, Color color) {
     return svgText;
 }
 
+std::pair<int, int> rasterSize(Vec2 natural, float pixelScale) {
+    double w = static_cast<double>(natural.x) * pixelScale, h = static_cast<double>(natural.y) * pixelScale;
+    // Past the cap the whole picture shrinks alike: it is drawn at its size, only softer.
+    const double fit = std::min({1.0, kMaxRasterSide / w, kMaxRasterSide / h,
+                                 std::sqrt(static_cast<double>(kMaxRasterPixels) / (w * h))});
+    const auto side = [&](double v) { return static_cast<int>(std::clamp(std::lround(v * fit), 1L, long{kMaxRasterSide})); };
+    return {side(w), side(h)};
+}
+
 namespace {
 
 // The picture's canvas as its loader made it (SVGs: 32-bit with alpha in the top byte).
@@ -122,21 +131,18 @@ SurfacePtr rasteriseCanvas(const std::filesystem::path& assetsDir, const Picture
         if (naturalSize) *naturalSize = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
         return surface;
     }
-    auto text = readFileText(file);
-    if (!text) return failWith("cannot read " + file.string());
+    std::string why;
+    auto text = readFileText(file, &why, kMaxSvgFileBytes);
+    if (!text) return failWith("cannot read " + file.string() + ": " + why);
+    if (text->empty()) return failWith(file.string() + " is empty");
     if (picture.recolor) *text = recolorSvg(std::move(*text), *picture.recolor);
+    // Without a size of its own the document's shapes would decide how many pixels it costs.
+    const auto natural = svgNaturalSize(*text);
+    if (!natural) return failWith(file.string() + " has no size in pixels (width and height, or a viewBox)");
+    const auto [w, h] = rasterSize(*natural, pixelScale);
     SDL_RWops* rw = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
-    auto natural = svgNaturalSize(*text);
-    SurfacePtr surface;
-    if (natural) {
-        int w = std::max(1, static_cast<int>(std::lround(natural->x * pixelScale)));
-        int h = std::max(1, static_cast<int>(std::lround(natural->y * pixelScale)));
-        surface.reset(IMG_LoadSizedSVG_RW(rw, w, h));
-    } else {
-        // No usable size in the document: rasterise at its own size and take that as the design size.
-        surface.reset(IMG_LoadSizedSVG_RW(rw, 0, 0));
-        if (surface) natural = Vec2{static_cast<float>(surface->w), static_cast<float>(surface->h)};
-    }
+    if (!rw) return failWith(std::string("cannot read the SVG: ") + SDL_GetError());
+    SurfacePtr surface(IMG_LoadSizedSVG_RW(rw, w, h));
     SDL_RWclose(rw);
     if (!surface) return failWith(std::string("not a usable SVG: ") + IMG_GetError());
     if (naturalSize) *naturalSize = *natural;

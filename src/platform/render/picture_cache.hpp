@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include <filesystem>
+#include <utility>
 #include <memory>
 #include <optional>
 #include <set>
@@ -26,6 +27,15 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // Natural size (design pixels) of an SVG document: its root width/height, else its viewBox.
 std::optional<Vec2> svgNaturalSize(std::string_view svgText);
+
+// Limits on one SVG: its file, and the pixels it is rasterised to whatever size it claims.
+inline constexpr std::uintmax_t kMaxSvgFileBytes = std::uintmax_t{16} << 20;
+inline constexpr int kMaxRasterSide = 4096;
+inline constexpr std::int64_t kMaxRasterPixels = std::int64_t{1} << 23;
+
+// Pixels for a picture of `natural` design size at `pixelScale`, within the limits above (the
+// aspect ratio kept).
+std::pair<int, int> rasterSize(Vec2 natural, float pixelScale);
 
 // Replaces the recolour key #FF00FF (any letter case) by `color` throughout `svgText`.
 std::string recolorSvg(std::string svgText, Color color);
