@@ -16,7 +16,7 @@ const LevelScript kLevel6{
     then{"mask", {"showerCome2"}},
     then{"maskRinse", {"dryerBlink"}},
     then{"dryer", {"twizzerBlink"}},
-    then{"tweezers", {"stripBlink"}},
+    // The strip (stripBlink) follows the tweezers by itself.
     then{"strip", {"dressGridCome"}},
     value{"lastMakeupGrid", 1.0f},
     then{"makeupGrids", {"putGridsAway", "levelUpCall", "showFinishButtons"}},  // photo, and next to the levels

@@ -49,7 +49,7 @@ void TweezersStrip::twizzerApply(vel::GameObject& collision) {
     salon().resetAndHideMeter();
     salon().hideRays(salon::kRaysAway);
     salon().completionFeedback(true, L.rubSound.get());
-    next("tweezers");
+    L.startStation("stripBlink");
 }
 
 vel::Routine TweezersStrip::stripBlink() {
