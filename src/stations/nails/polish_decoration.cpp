@@ -190,9 +190,11 @@ const ToolRows kPolishDecorationRows{
     begin{"nailCollider", tag("mask"),
           [](level3& L, GameObject&, GameObject& other) { L.part<PolishDecoration>().brushRubNail(other); }},
     // What a player presses once a nail is chosen: the tick when the nail has something to
-    // accept, else an item of the panel on screen, else a category.
+    // accept, else the nail shape while the level offers it, else an item of the panel on
+    // screen, else a category.
     button{"tickNailDecoPress"},
     button{"nailColorClick"},
+    button{"shapeCategory"},
     button{"decApply"},
     button{"decgridIn1"},
 };

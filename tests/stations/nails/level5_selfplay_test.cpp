@@ -47,6 +47,9 @@ TEST(Level5SelfPlay, PlaysTheSpaFiveCutsFiveFilingsFiveDecoratedNailsAndThePhoto
     EXPECT_GE(count(output, "autoplay: use brushNail\n"), 1u) << "at least one nail is painted\n" << output;
     EXPECT_EQ(count(output, "autoplay: press tickBtn1\n"), 5u) << output;
     EXPECT_EQ(output.find("autoplay: press skipBtn"), std::string::npos);
+    // One nail gets the shape: its category, the two pieces, the mixture brush and the file, once each.
+    for (const char* line : {"press shape", "use shapeP", "use brushS", "use shadowP", "use filerS"})
+        EXPECT_EQ(count(output, std::string("autoplay: ") + line + "\n"), 1u) << line << "\n" << output;
     EXPECT_TRUE(fs::exists(dir / "pictures/Velvetina/Image.png")) << output;
     fs::remove_all(dir);
 }
