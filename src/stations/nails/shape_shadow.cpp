@@ -36,10 +36,28 @@ void moveWorld(level3& L, vel::GameObject& o, vel::Vec3 to, float time) {
 void showSprite(vel::GameObject& o, bool shown) { o.require<vel::SpriteRenderer>().visible = shown; }
 void maskModeOf(vel::GameObject& o, vel::MaskMode mode) { o.require<vel::SpriteRenderer>().maskMode = mode; }
 
-// A piece flies onto its place, world space, taking the place's scale.
+// A piece touched its place: both colliders off, and it flies on (world space), taking the
+// place's scale, for kPlacing seconds.
+constexpr float kPlacing = 0.5f;
 void flyOnto(level3& L, vel::GameObject& piece, vel::GameObject& place) {
-    moveWorld(L, piece, place.transform().position(), 0.5f);
-    vel::tween::scale(piece, place.transform().localScale(), 0.5f).ease(vel::Ease::easeInCubic).owner(L);
+    setBox(place, false);
+    setBox(piece, false);
+    stopTool(piece);
+    moveWorld(L, piece, place.transform().position(), kPlacing);
+    vel::tween::scale(piece, place.transform().localScale(), kPlacing).ease(vel::Ease::easeInCubic).owner(L);
+}
+// The piece has landed: its place shows it, with a burst and the chime.
+void landOn(level3& L, vel::GameObject& piece, vel::GameObject& place) {
+    piece.setActive(false);
+    showSprite(place, true);
+    playRandomBurst(L);
+    L.completion->play();
+}
+// A piece appears where the pieces are parked, at `scale`.
+void bringPiece(vel::GameObject& piece, float scale) {
+    piece.setActive(true);
+    piece.transform().setLocalPosition(kPiecesParked);
+    piece.transform().setLocalScale({scale, scale, 0});
 }
 
 }  // namespace
@@ -66,9 +84,7 @@ void ShapeShadow::shapeCategory() {
 vel::Routine ShapeShadow::NailShapeWorking() {
     level3& L = level();
     co_await vel::seconds(0.3f);
-    shapeP->setActive(true);
-    shapeP->transform().setLocalPosition(kPiecesParked);
-    shapeP->transform().setLocalScale({0.6f, 0.6f, 0});
+    bringPiece(*shapeP, 0.6f);
     co_await vel::seconds(0.2f);
     moveLocal(L, *shapeP, kPieceOffered, 0.5f, vel::Ease::easeInCubic);
     co_await vel::seconds(0.5f);
@@ -79,15 +95,9 @@ void ShapeShadow::shapePlaceOnNailFun() { level().startStation("shapePlaceOnNail
 
 vel::Routine ShapeShadow::shapePlaceOnNail() {
     level3& L = level();
-    setBox(*shapeS, false);
-    setBox(*shapeP, false);
-    stopTool(*shapeP);
     flyOnto(L, *shapeP, *shapeS);
-    co_await vel::seconds(0.5f);
-    shapeP->setActive(false);
-    showSprite(*shapeS, true);
-    playRandomBurst(L);
-    L.completion->play();
+    co_await vel::seconds(kPlacing);
+    landOn(L, *shapeP, *shapeS);
     co_await vel::seconds(0.5f);
     L.startStation("brushSBlink");
 }
@@ -150,9 +160,7 @@ vel::Routine ShapeShadow::shadowSCome() {
     co_await vel::seconds(0.8f);
     moveWorld(L, *shapeP, kPiecesParked, 0.8f);
     co_await vel::seconds(0.8f);
-    shadowP->setActive(true);
-    shadowP->transform().setLocalPosition(kPiecesParked);
-    shadowP->transform().setLocalScale({0.8f, 0.8f, 0});
+    bringPiece(*shadowP, 0.8f);
     co_await vel::seconds(0.2f);
     moveLocal(L, *shadowP, kPieceOffered, 0.5f, vel::Ease::easeInCubic);
     co_await vel::seconds(0.5f);
@@ -163,18 +171,12 @@ void ShapeShadow::shadowPlaceOnNailFun() { level().startStation("shadowPlaceOnNa
 
 vel::Routine ShapeShadow::shadowPlaceOnNail() {
     level3& L = level();
-    setBox(*shadowS, false);
-    setBox(*shadowP, false);
-    stopTool(*shadowP);
     flyOnto(L, *shadowP, *shadowS);
-    co_await vel::seconds(0.5f);
-    shadowP->setActive(false);
-    showSprite(*shadowS, true);
+    co_await vel::seconds(kPlacing);
+    landOn(L, *shadowP, *shadowS);
     misxtureS->setActive(true);
     NailF->setActive(true);
     showSprite(*L.part<NailHand>().currentNail, false);
-    playRandomBurst(L);
-    L.completion->play();
     co_await vel::seconds(0.5f);
     L.startStation("filerSBlink");
 }
