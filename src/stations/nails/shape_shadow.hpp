@@ -6,7 +6,7 @@
 
 #include "level/station.hpp"
 #include "platform/core/game_object.hpp"
-#include "platform/render/picture.hpp"
+#include "platform/core/picture.hpp"
 
 namespace velvetina::nails {
 
