@@ -224,6 +224,12 @@ TEST_F(Program, AHeadlessRunWithoutAnEndQuitsCleanlyOnSigterm) {
     // ignored it would be killed 20 s later (status 137).
     Outcome run = runProgram(common() + " --headless --scene Square", env() + " timeout --preserve-status -k 20 1");
     EXPECT_EQ(run.status, 0) << run.output;
+    // The same request sent twice at once (timeout signals the program, then its group) still
+    // asks only once to quit.
+    auto twice = testsupport::runCommand("sh -c '" + env() + " " + VELVETINA_BINARY + " " + common() +
+                                         " --headless --scene Square & p=$!; sleep 1.5; kill -TERM $p; kill -TERM $p;"
+                                         " wait $p'");
+    EXPECT_EQ(twice.status, 0) << twice.output;
 }
 
 TEST_F(Program, WithoutADisplayRunsTheDemoHeadless) {

@@ -1,6 +1,7 @@
 #include "platform/system/interrupt.hpp"
 
 #include <signal.h>
+#include <time.h>
 
 #include <atomic>
 
@@ -9,14 +10,30 @@ namespace vel {
 namespace {
 
 std::atomic<bool> asked{false};
+std::atomic<long long> firstAskedNs{0};
 static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<long long>::is_always_lock_free);
+
+// A second signal this soon after the first is the same request sent twice (`timeout` signals the
+// program and then its whole process group), not a player who wants out now.
+constexpr long long kRepeatNs = 1'000'000'000;
+
+long long monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 extern "C" void onInterrupt(int signal) {
-    if (asked.exchange(true)) {
-        // Asked twice: the program is not listening; end it the default way.
-        ::signal(signal, SIG_DFL);
-        ::raise(signal);
+    long long now = monotonicNs();
+    if (!asked.exchange(true)) {
+        firstAskedNs.store(now);
+        return;
     }
+    if (now - firstAskedNs.load() < kRepeatNs) return;
+    // Asked again later: the program is not listening; end it the default way.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
 }
 
 }  // namespace
