@@ -5,6 +5,7 @@
 
 #include "level/level3.hpp"
 #include "platform/input/input_system.hpp"
+#include "platform/storage/preferences.hpp"
 #include "support/game_engine.hpp"
 
 #include <map>
@@ -16,8 +17,10 @@ class SceneRig {
 public:
     static constexpr double kFrame = 1.0 / 60.0;
 
-    explicit SceneRig(const std::string& scene) : loader(VELVETINA_ASSETS_DIR) {
+    // `prefs`, when given, is the preference store the level reads (the chosen doll).
+    explicit SceneRig(const std::string& scene, vel::Preferences* prefs = nullptr) : loader(VELVETINA_ASSETS_DIR) {
         wireLikeTheProgram(engine, loader);
+        if (prefs) engine.provide(prefs);
         input = engine.system<vel::InputSystem>();
         engine.loadSceneNow(scene);
         engine.step(kFrame);
@@ -28,6 +31,11 @@ public:
     void seconds(double s) { frames(static_cast<int>(s / kFrame + 0.5)); }
     void playInput() {
         while (!input->script().idle()) engine.step(kFrame);
+    }
+    void tap(vel::GameObject& o) {
+        vel::Vec3 at = o.transform().position();
+        input->script().tap({at.x, at.y});
+        playInput();
     }
     void pressUi(vel::GameObject& o) {
         input->script().pressUi(o);

@@ -14,54 +14,15 @@
 #include "stations/nails/cutting_filing.hpp"
 #include "stations/nails/nail_hand.hpp"
 #include "stations/nails/polish_decoration.hpp"
-#include "support/game_engine.hpp"
+#include "support/scene_rig.hpp"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
-#include <string>
-
 namespace velvetina::test {
 
-class Level5Rig {
+class Level5Rig : public testsupport::SceneRig {
 public:
-    static constexpr double kFrame = 1.0 / 60.0;
-
-    // `prefs`, when given, is the preference store the level reads (the chosen doll).
-    explicit Level5Rig(vel::Preferences* prefs = nullptr) : loader(VELVETINA_ASSETS_DIR) {
-        testsupport::wireLikeTheProgram(engine, loader);
-        if (prefs) engine.provide(prefs);
-        input = engine.system<vel::InputSystem>();
-        engine.loadSceneNow("level5");
-        engine.step(kFrame);
-        level = level3::Instance();
-    }
-
-    void seconds(double s) { engine.runFrames(static_cast<int>(s / kFrame + 0.5), kFrame); }
-    void playInput() {
-        while (!input->script().idle()) engine.step(kFrame);
-    }
-    void tap(vel::GameObject& o) {
-        vel::Vec3 at = o.transform().position();
-        input->script().tap({at.x, at.y});
-        playInput();
-    }
-    void pressUi(vel::GameObject& o) {
-        input->script().pressUi(o);
-        playInput();
-    }
-    // Counts the starts of sequence `name` instead of running it.
-    int& countStarts(const std::string& name) {
-        starts[name] = 0;
-        level->stationOverride = [this](std::string_view sequence) {
-            auto it = starts.find(std::string(sequence));
-            if (it == starts.end()) return false;
-            ++it->second;
-            return true;
-        };
-        return starts[name];
-    }
+    explicit Level5Rig(vel::Preferences* prefs = nullptr) : SceneRig("level5", prefs) {}
 
     nails::NailHand& hand() { return level->part<nails::NailHand>(); }
     nails::CuttingFiling& cutting() { return level->part<nails::CuttingFiling>(); }
@@ -73,12 +34,6 @@ public:
     }
     static bool boxOn(vel::GameObject& o) { return o.require<vel::BoxCollider>().enabled(); }
     static bool usable(vel::GameObject& tool) { return isOfferedTool(tool); }
-
-    vel::SceneLoader loader;
-    vel::Engine engine;
-    vel::InputSystem* input = nullptr;
-    level3* level = nullptr;
-    std::map<std::string, int> starts;
 };
 
 }  // namespace velvetina::test
