@@ -4,6 +4,7 @@
 // ("level4").
 
 #include "game_engine.hpp"
+#include "held_tool.hpp"
 #include "level/level3.hpp"
 #include "platform/ui/widgets.hpp"
 #include "stations/hair/grid_panels.hpp"
@@ -30,15 +31,7 @@ struct GridLevel {
         return velvetina::grids::content(*level->part<velvetina::GridPanels>().DecoGrid.at(0)).child(k);
     }
     // Moves the held pointer to and fro around `at`, one frame per iteration.
-    void run(benchmark::State& state, vel::Vec2 at) {
-        bool left = false;
-        for (auto _ : state) {
-            input->script().moveTo({at.x + (left ? -0.1f : 0.1f), at.y});
-            left = !left;
-            engine.step(kFrame);
-        }
-        state.SetItemsProcessed(state.iterations());
-    }
+    void run(benchmark::State& state, vel::Vec2 at) { bench::framesWithToolHeld(state, engine, *input, at); }
 
     bench::GameEngine game{true};
     vel::Engine& engine = game.engine;

@@ -2,6 +2,7 @@
 // with every mask patch of the hair reveal live and the styling brush held over the hair.
 
 #include "../tests/support/game_engine.hpp"
+#include "held_tool.hpp"
 #include "level/level3.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/physics/collider.hpp"
@@ -46,13 +47,7 @@ void BM_HairPhaseFrameBrushHeld(benchmark::State& state) {
         state.SkipWithError("the brush is not held over a fully armed hair reveal");
         return;
     }
-    bool left = false;
-    for (auto _ : state) {
-        input.script().moveTo({beside.x + (left ? -0.1f : 0.1f), beside.y});
-        left = !left;
-        engine.step(kFrame);
-    }
-    state.SetItemsProcessed(state.iterations());
+    bench::framesWithToolHeld(state, engine, input, beside);
 }
 BENCHMARK(BM_HairPhaseFrameBrushHeld);
 

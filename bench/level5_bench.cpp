@@ -1,22 +1,17 @@
 // "level5" polish: the cost of a frame of game logic and contacts on the real scene while the
 // nail brush is held over the hand and every polish patch of all five nails is armed.
 
-#include "app/game_hooks.hpp"
+#include "../tests/support/game_engine.hpp"
+#include "held_tool.hpp"
 #include "level/level3.hpp"
-#include "platform/audio/audio_system.hpp"
-#include "platform/fx/fx_system.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/physics/collider.hpp"
-#include "platform/scene/scene_loader.hpp"
-#include "platform/tween/tweens.hpp"
-#include "platform/input/physics_and_ui.hpp"
 #include "stations/hair/grid_panels.hpp"
 #include "stations/nails/nail_hand.hpp"
 #include "stations/nails/polish_decoration.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 
 namespace {
 
@@ -25,12 +20,7 @@ constexpr double kFrame = 1.0 / 60.0;
 void BM_Level5PolishFrameBrushHeld(benchmark::State& state) {
     vel::SceneLoader loader(VELVETINA_ASSETS_DIR);
     vel::Engine engine;
-    engine.setSceneSource(&loader);
-    registerAllComponents(engine.components());
-    vel::addPhysicsAndUiSystems(engine);
-    engine.addSystem(std::make_unique<vel::TweenSystem>(engine));
-    engine.addSystem(std::make_unique<vel::FxSystem>(engine));
-    engine.addSystem(std::make_unique<vel::AudioSystem>(engine, vel::AudioMode::silent));
+    testsupport::wireLikeTheProgram(engine, loader);
     engine.loadSceneNow("level5");
     engine.step(kFrame);
     level3& level = *level3::Instance();
@@ -73,13 +63,7 @@ void BM_Level5PolishFrameBrushHeld(benchmark::State& state) {
         state.SkipWithError("the brush is not held over five armed nails");
         return;
     }
-    bool left = false;
-    for (auto _ : state) {
-        input.script().moveTo({beside.x + (left ? -0.1f : 0.1f), beside.y});
-        left = !left;
-        engine.step(kFrame);
-    }
-    state.SetItemsProcessed(state.iterations());
+    bench::framesWithToolHeld(state, engine, input, beside);
 }
 BENCHMARK(BM_Level5PolishFrameBrushHeld);
 
