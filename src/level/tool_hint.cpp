@@ -4,15 +4,11 @@
 #include "level/tool_use.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/storage/settings.hpp"
-#include "platform/tween/tweens.hpp"
+#include "shell/pointing_hand.hpp"
 
 #include <limits>
 
 namespace {
-
-constexpr float kMoveTime = 1.4f;  // seconds from the tool to its target
-constexpr float kTapTime = 0.45f;  // seconds of one dip of a tap
-constexpr float kTapDip = 0.25f;   // world units a tap dips
 
 // The first offered tool a player can use.
 vel::GameObject* offeredTool(vel::Engine& engine) {
@@ -64,32 +60,16 @@ void ToolHint::update() {
 
 void ToolHint::show(vel::GameObject& tool) {
     vel::Vec3 at = tool.transform().position();
-    vel::Vec3 start{at.x, at.y, hand->transform().position().z};
     auto use = velvetina::useOf(tool);
     vel::GameObject* target = use == velvetina::PressKind::drag ? nearestTarget(engine(), tool) : nullptr;
     if (use == velvetina::PressKind::drag && !target) return;  // nothing to show it on yet
     showing_ = true;
-    hand->setActive(true);
-    hand->transform().setPosition(start);
-    if (target) {
-        vel::Vec3 to = target->transform().position();
-        vel::tween::move(*hand, {to.x, to.y, start.z}, kMoveTime)
-            .from(start)
-            .ease(vel::Ease::easeInOutSine)
-            .loop(vel::LoopType::loop)
-            .owner(*this);
-    } else {
-        vel::tween::move(*hand, {start.x, start.y - kTapDip, start.z}, kTapTime)
-            .from(start)
-            .ease(vel::Ease::easeInOutSine)
-            .loop(vel::LoopType::pingPong)
-            .owner(*this);
-    }
+    if (target) velvetina::showDrag(*hand, at, target->transform().position(), *this);
+    else velvetina::showTap(*hand, at, *this);
 }
 
 void ToolHint::hide() {
     if (!showing_) return;
     showing_ = false;
-    vel::tweens(engine()).stop(*hand);
-    hand->setActive(false);
+    velvetina::hideHand(*hand);
 }

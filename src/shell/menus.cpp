@@ -3,6 +3,7 @@
 #include "platform/input/input_system.hpp"
 #include "shell/finished_levels.hpp"
 #include "shell/grownup_gate.hpp"
+#include "shell/pointing_hand.hpp"
 #include "platform/storage/preferences.hpp"
 #include "platform/storage/settings.hpp"
 #include "platform/system/log.hpp"
@@ -30,7 +31,14 @@ vel::GameObject& pressedElement(const vel::Component& self) {
     return vel::need(input ? input->lastPressedUi() : nullptr, "the pressed UI element");
 }
 
-// The sound switch of every menu: the first press in a scene turns the music off.
+// The sound switch of every menu. `isSound` is set while the music is off (a press turns it on);
+// it starts from the stored switch, and so does the switch's image.
+void showStoredSound(const vel::Component& self, bool& isSound, const vel::Ref<vel::Image>& button,
+                     const vel::Picture& on, const vel::Picture& off) {
+    isSound = prefs(self).getInt(kBgSound, 0) == 1;
+    if (button) button->setSprite(isSound ? off : on);
+}
+
 void switchSound(const vel::Component& self, bool& isSound, const vel::Picture& on, const vel::Picture& off) {
     vel::Image& image = pressedElement(self).require<vel::Image>();
     if (isSound) {
@@ -89,6 +97,7 @@ void velvetina::openUrlForGrownUps(std::string url) {
 
 void MainController::start() {
     instance = this;
+    showStoredSound(*this, isSound, soundButton, SoundOn, SoundOff);
     playPart->stop();
     if (MoreButton && velvetina::moreGamesUrl(engine()).empty()) MoreButton->setActive(false);
     vel::tween::move(*PlayButton, playBtnPos->transform().position(), 1.0f).ease(vel::Ease::linear).owner(*this);
@@ -127,6 +136,8 @@ void MainController::SoundSwitch() { switchSound(*this, isSound, SoundOn, SoundO
 
 // Level and doll choice -----------------------------------------------------------------------
 
+void velvetina::ChoiceMenu::start() { showStoredSound(*this, isSound, soundButton, SoundOn, SoundOff); }
+
 void velvetina::ChoiceMenu::update() { fingerEffect(*this, point, FingerEffect); }
 
 void velvetina::ChoiceMenu::SoundSwitch() { switchSound(*this, isSound, SoundOn, SoundOff); }
@@ -141,6 +152,7 @@ vel::GameObject& velvetina::ChoiceMenu::choose(std::string_view key) {
 
 void levelSelection::start() {
     instance = this;
+    ChoiceMenu::start();
     if (!levelCards) return;
     for (const auto& card : levelCards->children()) {
         auto* button = card->getComponent<vel::Button>();
@@ -148,6 +160,12 @@ void levelSelection::start() {
         if (!button || !sticker) continue;
         sticker->setActive(prefs(*this).getInt(velvetina::finishedLevelKey(button->onClickArgument)) == 1);
     }
+}
+
+void levelSelection::update() {
+    ChoiceMenu::update();
+    auto* input = engine().system<vel::InputSystem>();
+    if (cardsHint && cardsHint->activeSelf() && input && input->pointerPressed()) velvetina::hideHand(*cardsHint);
 }
 
 void levelSelection::onDestroy() {
@@ -173,7 +191,10 @@ vel::Routine levelSelection::loadNextLevel() {
 
 void levelSelection::GoToNext() {
     if (LevelName.empty()) {
+        // Nothing chosen yet: the hand shows where a level is chosen.
         vel::log::info("levelSelection: no level chosen yet; staying in the level choice");
+        if (cardsHint && levelCards && !levelCards->children().empty())
+            velvetina::showTap(*cardsHint, levelCards->children().front()->transform().position(), *this);
         return;
     }
     engine().loadScene(LevelName);
@@ -181,7 +202,10 @@ void levelSelection::GoToNext() {
 
 void levelSelection::GoToSelection() { engine().loadScene("girlSelection"); }
 
-void girlSelection::start() { instance = this; }
+void girlSelection::start() {
+    instance = this;
+    ChoiceMenu::start();
+}
 
 void girlSelection::onDestroy() {
     if (instance == this) instance = nullptr;

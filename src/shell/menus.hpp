@@ -6,6 +6,7 @@
 #include "platform/core/component.hpp"
 #include "platform/fx/particle_system.hpp"
 #include "platform/core/picture.hpp"
+#include "platform/ui/widgets.hpp"
 
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ public:
     VEL_FIELD(vel::Ref<vel::SoundSource>, bgSound);
     // Hidden when no "more games" address is set.
     VEL_FIELD(vel::Ref<vel::GameObject>, MoreButton);
+    // The sound switch, whose image shows the stored switch from the start.
+    VEL_FIELD(vel::Ref<vel::Image>, soundButton);
 
     void start() override;
     void onDestroy() override;
@@ -82,7 +85,10 @@ public:
     VEL_FIELD(vel::Picture, SoundOff);
     VEL_FIELD(vel::Ref<vel::SoundSource>, bgSound);
     VEL_FIELD(vel::Ref<vel::GameObject>, FingerEffect);
+    // The sound switch, whose image shows the stored switch from the start.
+    VEL_FIELD(vel::Ref<vel::Image>, soundButton);
 
+    void start() override;
     // The finger effect.
     void update() override;
 
@@ -109,8 +115,11 @@ public:
     // The level cards: each a button bound to levelSelect with its scene name, whose child named
     // "Sticker" shows once that level is finished.
     VEL_FIELD(vel::Ref<vel::GameObject>, levelCards);
+    // A hand that taps the first card when next is pressed before any level was chosen.
+    VEL_FIELD(vel::Ref<vel::GameObject>, cardsHint);
 
     void start() override;
+    void update() override;
     void onDestroy() override;
 
     void levelSelect(std::string_view levelSelected);

@@ -1,6 +1,7 @@
 #include "shell/shell_components.hpp"
 
 #include "shell/doll.hpp"
+#include "shell/doll_portrait.hpp"
 #include "shell/grownup_gate.hpp"
 #include "shell/menus.hpp"
 
@@ -14,4 +15,5 @@ void registerShellComponents(vel::ComponentRegistry& registry) {
     registry.add<ExitPanel>();
     registry.add<MenuButtons>();
     registry.add<GrownUpGate>();
+    registry.add<DollPortrait>();
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -48,17 +49,37 @@ protected:
     MenuSource source{rig.loader};
 };
 
-TEST_F(Menus, FirstSoundPressInEveryMenuTurnsTheMusicOff) {
-    for (const char* scene : {"MainScene", "levelSelection", "girlSelection"}) {
-        SCOPED_TRACE(scene);
-        rig.prefs.setInt("bgsound", 1);  // music already off from an earlier scene
-        go(scene);
-        rig.pressUi("Canvas/SoundButton");
-        EXPECT_EQ(rig.prefs.getInt("bgsound"), 1) << "the first press always stores off";
-        EXPECT_EQ(soundIcon(), "sprites/ui/btn_sound_off.svg");
-        rig.pressUi("Canvas/SoundButton");
-        EXPECT_EQ(rig.prefs.getInt("bgsound"), 0);
-        EXPECT_EQ(soundIcon(), "sprites/ui/btn_sound_on.svg");
+TEST_F(Menus, EveryMenuShowsTheStoredSoundSwitchAndItsFirstPressTurnsItOver) {
+    struct Case {
+        int stored;
+        const char* shown;
+        int afterPress;
+        const char* shownAfter;
+    };
+    for (Case c : {Case{1, "sprites/ui/btn_sound_off.svg", 0, "sprites/ui/btn_sound_on.svg"},
+                   Case{0, "sprites/ui/btn_sound_on.svg", 1, "sprites/ui/btn_sound_off.svg"}}) {
+        for (const char* scene : {"MainScene", "levelSelection", "girlSelection"}) {
+            SCOPED_TRACE(std::string(scene) + " stored " + std::to_string(c.stored));
+            rig.prefs.setInt("bgsound", c.stored);  // switched in an earlier scene
+            go(scene);
+            EXPECT_EQ(soundIcon(), c.shown);
+            rig.pressUi("Canvas/SoundButton");
+            EXPECT_EQ(rig.prefs.getInt("bgsound"), c.afterPress);
+            EXPECT_EQ(soundIcon(), c.shownAfter);
+            rig.pressUi("Canvas/SoundButton");
+            EXPECT_EQ(rig.prefs.getInt("bgsound"), c.stored);
+            EXPECT_EQ(soundIcon(), c.shown);
+        }
+    }
+}
+
+TEST_F(Menus, TheDollPortraitOfTheLevelChoiceShowsTheChosenDoll) {
+    for (int doll : {0, 2, 3}) {
+        SCOPED_TRACE(doll);
+        rig.prefs.setInt("girlSelected", doll);
+        go("levelSelection");
+        EXPECT_EQ(object("Canvas/DollsButton").require<vel::Image>().picture.path,
+                  "sprites/doll/doll_card_" + std::to_string(doll) + ".svg");
     }
 }
 
@@ -85,8 +106,7 @@ TEST_F(Menus, OnePersistentPanelCarriesTheMusicSwitchAcrossScenes) {
         EXPECT_EQ(girlSelection::Instance() != nullptr, now == "girlSelection");
     }
     go("levelSelection");
-    rig.pressUi("Canvas/SoundButton");  // stores off again
-    rig.pressUi("Canvas/SoundButton");  // on
+    rig.pressUi("Canvas/SoundButton");  // on again at the first press
     rig.frames(1);
     EXPECT_TRUE(musicOn());
     go("level2");
@@ -147,15 +167,22 @@ TEST_F(Menus, TwoQuickLevelPressesLoadTheSecondOnTheFirstsTimer) {
     EXPECT_EQ(source.loaded.back(), "level4");
 }
 
-TEST_F(Menus, NextWithoutAChosenLevelStaysAndNextAfterAChoiceGoesAtOnce) {
+TEST_F(Menus, NextWithoutAChosenLevelPointsAtTheCardsAndNextAfterAChoiceGoesAtOnce) {
     open("levelSelection");
     std::size_t loads = source.loaded.size();
+    vel::GameObject& hand = object("Canvas/CardsHint");
+    EXPECT_FALSE(hand.activeSelf());
     rig.pressUi("Canvas/NextButton");
     rig.frames(2);
     EXPECT_EQ(engine.sceneName(), "levelSelection");
     EXPECT_EQ(source.loaded.size(), loads) << "no load of an unnamed scene was asked for";
+    ASSERT_TRUE(hand.activeSelf()) << "a hand shows where a level is chosen";
+    vel::Vec3 card = object("Canvas/Levels/0").transform().position();
+    EXPECT_NEAR(hand.transform().position().x, card.x, 1e-3f);
+    EXPECT_LT(std::abs(hand.transform().position().y - card.y), 0.3f);
 
     rig.pressUi("Canvas/Levels/5");
+    EXPECT_FALSE(hand.activeSelf()) << "the next touch hides it";
     rig.pressUi("Canvas/NextButton");
     EXPECT_EQ(engine.sceneName(), "level5");
 }
