@@ -84,8 +84,8 @@ void level3::start() {
     startSequence("adLoad");
 }
 
-void level3::advance(std::string_view step) {
-    for (const std::string& sequence : script_->next(step)) startStation(sequence);
+void level3::advance(const velvetina::Step& step) {
+    for (const std::string& sequence : script_->next(step.name())) startStation(sequence);
 }
 
 void level3::startStation(std::string_view sequence) {
@@ -103,7 +103,7 @@ void level3::startStation(std::string_view sequence) {
 
 vel::Routine level3::adLoad() {
     co_await vel::seconds(0.1f);
-    advance("start");
+    advance(startDone);
 }
 
 void level3::showChosenDoll() {
@@ -116,7 +116,7 @@ vel::Routine level3::groupCome2() {
     co_await vel::seconds(0.1f);
     trayMove(*this, *group2, {0, 0, 0});
     co_await vel::seconds(kTrayTime);
-    advance("groupCome2");
+    advance(firstTrayArrived);
 }
 
 vel::Routine level3::groupCome1() {
@@ -127,10 +127,10 @@ vel::Routine level3::groupCome1() {
         trayMove(*this, *group2, {*x, 0, 0});
         co_await vel::seconds(0.1f);
     }
-    advance("spaTrayMoving");
+    advance(spaTrayMoving);
     trayMove(*this, *group1, {0, 0, 0});
     co_await vel::seconds(kTrayTime);
-    advance("groupCome1");
+    advance(spaTrayArrived);
 }
 
 void level3::showPhotoButton() { cameraBtn->setActive(true); }
@@ -203,7 +203,7 @@ vel::Routine level3::levelUpCall() {
 }
 
 void level3::CaptureScreenShot() {
-    advance("photo");
+    advance(photoTaken);
     vel::guarded(this, "CaptureScreenShot: shutter", [&] { CaptureSound->play(); });
     startSequence("TakeScreenshotAndSave");
     startSequence("Reactive");

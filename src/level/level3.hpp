@@ -129,10 +129,20 @@ public:
     velvetina::Salon& salon() { return salon_; }
     const velvetina::LevelScript& script() const { return *script_; }
     // Starts what the level's script says follows `step`, in order.
-    void advance(std::string_view step);
+    void advance(const velvetina::Step& step);
     // Starts a sequence (or calls an operation) of the controller or of a station by name;
-    // logs once when no station of this build declares it, and the step is not offered.
+    // logs once when no station of this build declares it, and the step is not offered. The
+    // scripts' way in; stations announce step ends instead (Station::next).
     void startStation(std::string_view sequence);
+
+    // The steps the core ends: the level's start, the trays' arrivals, the photo.
+    static constexpr velvetina::Step startDone{"start"};
+    static constexpr velvetina::Step firstTrayArrived{"groupCome2"};
+    static constexpr velvetina::Step spaTrayMoving{"spaTrayMoving"};
+    static constexpr velvetina::Step spaTrayArrived{"groupCome1"};
+    static constexpr velvetina::Step photoTaken{"photo"};
+    static constexpr const velvetina::Step* coreSteps[] = {&startDone, &firstTrayArrived, &spaTrayMoving,
+                                                           &spaTrayArrived, &photoTaken};
     // When set, asked first for every station sequence startStation starts; returning true
     // means it took the start (tests, designers' aids).
     std::function<bool(std::string_view)> stationOverride;

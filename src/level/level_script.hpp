@@ -14,7 +14,9 @@
 //   const velvetina::LevelScriptRegistration kLevel0Registration{kLevel0};
 //
 // Stations ask the script (Station::next, Station::script) instead of testing the scene name.
-// A step the script names nothing for ends the chain there.
+// A step the script names nothing for ends the chain there. Every move from one step to the next
+// goes through a script: a station announces the end of its step, and never starts another
+// station's sequence itself; a loop is a step whose end brings its own offer back.
 
 #include <initializer_list>
 #include <optional>
@@ -23,6 +25,18 @@
 #include <vector>
 
 namespace velvetina {
+
+// The end of a step, as the part that ends it announces it; the level script says what starts
+// after it. Each is declared once, next to its owner (STATION_STEP in station.hpp, the core's in
+// level3.hpp), so the scripts can be checked against what the parts send.
+class Step {
+public:
+    constexpr explicit Step(const char* name) : name_(name) {}
+    const char* name() const { return name_; }
+
+private:
+    const char* name_;
+};
 
 // After `step`, start `sequences` in this order (offer sequences, or any operation of the
 // controller).

@@ -1,6 +1,9 @@
 #include "level/station.hpp"
 
 #include "level/level3.hpp"
+#include "platform/system/log.hpp"
+
+#include <algorithm>
 
 namespace velvetina {
 
@@ -20,6 +23,11 @@ Salon& Station::salon() const { return level_->salon(); }
 
 const LevelScript& Station::script() const { return level_->script(); }
 
-void Station::next(std::string_view step) const { level_->advance(step); }
+void Station::next(const Step& step) const {
+    const std::vector<const Step*>& declared = stationKind().steps;
+    if (std::find(declared.begin(), declared.end(), &step) == declared.end())
+        vel::log::error("station {} ends step \"{}\", which it does not declare", stationKind().name, step.name());
+    level_->advance(step);
+}
 
 }  // namespace velvetina

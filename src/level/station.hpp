@@ -15,15 +15,18 @@
 //       STATION_SEQUENCE(pasteBlink);
 //       void pasteApplyFun();
 //       STATION_OPERATION(pasteApplyFun);
+//       STATION_STEP(toothpasteDone, "toothpaste");
 //   };
 //
-// and registers its class in its .cpp file with `STATION_REGISTER(Teeth);`. The controller's
+// and registers its class in its .cpp file with `STATION_REGISTER(Teeth);`. A step's end is
+// announced with next(toothpasteDone); the level's script says what starts after it. The controller's
 // core fields are level3's own; fields several stations share live in a part of their own
 // (a family's shared part), reached with level().part<Shared>().
 
 #include "platform/core/component.hpp"
 #include "platform/core/fields.hpp"
 #include "platform/core/sequence.hpp"
+#include "level/level_script.hpp"
 
 #include <functional>
 #include <memory>
@@ -68,6 +71,8 @@ public:
     Make make;
     std::vector<StationField> fields;
     std::vector<StationOperation> operations;
+    // The step ends the station announces (Station::next).
+    std::vector<const Step*> steps;
     // Position in the registry, which is also the station's position in every controller.
     std::size_t index = 0;
 };
@@ -93,8 +98,9 @@ public:
     Salon& salon() const;
     // The running level's script: next steps and per-level values.
     const LevelScript& script() const;
-    // Starts what the level's script says follows `step`; nothing when the script names nothing.
-    void next(std::string_view step) const;
+    // Starts what the level's script says follows `step`, one of this station's STATION_STEPs;
+    // nothing when the script names nothing.
+    void next(const Step& step) const;
 
 private:
     friend class ::level3;
@@ -136,6 +142,10 @@ struct StationOperationDeclaration {
     }
 };
 
+struct StationStepDeclaration {
+    StationStepDeclaration(StationClass& station, const Step& step) { station.steps.push_back(&step); }
+};
+
 struct StationRegistration {
     explicit StationRegistration(StationClass& station) { StationRegistry::global().add(station); }
 };
@@ -170,6 +180,11 @@ private:
 
 // A timed sequence startable by name: `vel::Routine name()`.
 #define STATION_SEQUENCE(name) STATION_OPERATION(name)
+
+// The end of a step the station announces: STATION_STEP(soapDone, "soap"); then next(soapDone).
+#define STATION_STEP(id, text)                  \
+    static constexpr ::velvetina::Step id{text}; \
+    static inline const ::velvetina::StationStepDeclaration id##Declaration_{stationClass(), id}
 
 // In the station's .cpp file: adds the class to every level controller.
 #define STATION_REGISTER(Class) \

@@ -29,10 +29,15 @@ public:
         calls.push_back("offer");
         co_await vel::seconds(0.5f);
         calls.push_back("offered");
-        next("fixtureOffered");
+        next(fixtureOffered);
     }
     STATION_SEQUENCE(fixtureOffer);
+    STATION_STEP(fixtureOffered, "fixtureOffered");
     void fixtureUseTarget() { fixtureTarget->setActive(false); }
+    void sendForeign() const {
+        static constexpr velvetina::Step foreign{"fixtureForeign"};
+        next(foreign);
+    }
     STATION_OPERATION(fixtureUseTarget);
 };
 STATION_REGISTER(FixtureStation);
@@ -116,8 +121,9 @@ TEST(LevelScripts, AStepStartsWhatTheScriptNamesInOrderAndTheChainEndsWhereItNam
     rig.seconds(0.5);
     EXPECT_EQ(station.calls, (std::vector<std::string>{"offer", "offered", "tap", "open "}));
 
-    rig.level->advance("fixtureOffered");
-    rig.level->advance("fixtureUnknownStep");  // nothing follows it
+    rig.level->advance(FixtureStation::fixtureOffered);
+    constexpr velvetina::Step unknown{"fixtureUnknownStep"};
+    rig.level->advance(unknown);  // nothing follows it
     EXPECT_EQ(station.calls.size(), 6u);
     std::string text = log.text();
     auto first = text.find("\"fixtureNotBuilt\"");
@@ -143,6 +149,37 @@ TEST(LevelScripts, EveryLevelHasAScriptAndEachNameInItIsDeclared) {
             for (const std::string& sequence : step.sequences)
                 EXPECT_NE(rig.level->findOperation(sequence), nullptr) << scene << ": " << step.step << " -> " << sequence;
     }
+}
+
+// The whole chain is in the scripts: every step end the core or a station announces is named by
+// some level's script, and every step a script names is announced by the core or a station.
+TEST(LevelScripts, EveryStepAPartSendsIsInAScriptAndEveryScriptStepIsSent) {
+    std::set<std::string> sent;
+    for (const velvetina::Step* step : level3::coreSteps) sent.insert(step->name());
+    for (const velvetina::StationClass* kind : velvetina::StationRegistry::global().classes()) {
+        if (kind == &FixtureStation::stationClass()) continue;  // this test program's own station
+        for (const velvetina::Step* step : kind->steps) sent.insert(step->name());
+    }
+    std::set<std::string> scripted;
+    for (const char* scene : {"level0", "level1", "level2", "level3", "level4", "level5", "level6"}) {
+        const velvetina::LevelScript* script = velvetina::LevelScripts::global().find(scene);
+        ASSERT_NE(script, nullptr) << scene;
+        for (const auto& step : script->steps()) {
+            scripted.insert(step.step);
+            EXPECT_TRUE(sent.count(step.step)) << scene << ": no part sends \"" << step.step << "\"";
+        }
+    }
+    for (const std::string& step : sent) EXPECT_TRUE(scripted.count(step)) << "no script names \"" << step << "\"";
+    EXPECT_GT(sent.size(), 40u);
+}
+
+// A station announces only the steps it declares; another name is an error in the log.
+TEST(LevelScripts, AStationSendingAStepItDoesNotDeclareIsLogged) {
+    vel::test::LogCapture log;
+    LevelRig rig("fixtureScene");
+    FixtureStation& station = rig.level->part<FixtureStation>();
+    station.sendForeign();
+    EXPECT_NE(log.text().find("\"fixtureForeign\", which it does not declare"), std::string::npos) << log.text();
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ const LevelScript kLevel1{
     then{"hairColour", {"showFinishButtons", "enableCurlers"}},
     then{"curler", {"enableCurlers"}},
     then{"hairDecoration", {"enableCurlers"}},
+    // The glitter and its remover take turns.
+    then{"shine", {"offerShineRemover"}},
+    then{"shineRemoved", {"offerShiner"}},
 };
 const LevelScriptRegistration kRegistration{kLevel1};
 

@@ -8,9 +8,12 @@ namespace {
 const LevelScript kLevel3{
     "level3",
     then{"start", {"showChosenDoll", "decGridCome"}},
-    // The grid phase runs on buttons; the last grid's tick brings the level-up.
+    // The grid phase runs on buttons: each tick brings the next grid, until the last grid's tick
+    // brings the level-up.
+    then{"dressGrid", {"dressGridCome"}},
     value{"lastDressGrid", 6.0f},
     then{"dressGrids", {"putGridsAway", "levelUpCall"}},
+    then{"makeupGrid", {"dressGridCome"}},
     value{"lastMakeupGrid", 5.0f},
     then{"makeupGrids", {"putGridsAway", "levelUpCall"}},
     flag{"eyeLooks"},  // a dress-up category 4 choice also changes the open eyes

@@ -19,12 +19,27 @@ const LevelScript kLevel5{
     flag{"keepsMaskTurn"},  // so the towel after the mask rinse is the second towel
     then{"maskRinse", {"towelBlink"}},
     then{"maskTowel", {"nailCuttingWorking"}},
+    // Cutting, nail by nail: a circle pressed brings the clipper, each cut brings the circles back
+    // until the fifth nail is cut (circleAppear1 counts them).
     then{"nailCuttingWorking", {"circleAppear1"}},
-    // Cutting and filing go nail by nail inside their stations; then polishing.
+    then{"cuttingCircle", {"nailCutterBlink"}},
+    then{"nailCut", {"circleAppear1"}},
+    then{"cutting", {"filingSetCome"}},
+    // Filing the same way, until the fifth nail is filed (circleAppear2 counts them).
+    then{"filingCircle", {"filerBlink"}},
+    then{"nailFiled", {"circleAppear2"}},
     then{"filing", {"circleAppear3"}},
-    then{"nailDecoration", {"circleAppear3"}},  // a polished nail accepted
+    // Polishing and decorating, nail by nail until the fifth (circleAppear3 counts them).
+    then{"polishCircle", {"decGridCome"}},
+    then{"nailDecoration", {"circleAppear3"}},  // a decorated nail accepted
     then{"skip", {"circleAppear3"}},            // straight to polishing
-    then{"polishing", {"showFinishButtons"}},  // photo, and the next button back to the levels
+    // The shape category of the decoration bar: shape piece, mixture, shadow piece, file.
+    then{"shapeCategory", {"NailShapeWorking"}},
+    then{"shapePlaced", {"brushSBlink"}},
+    then{"shapeMixture", {"shadowSCome"}},
+    then{"shadowPlaced", {"filerSBlink"}},
+    then{"shapeFiling", {"shapeDone"}},  // the nail can then be accepted
+    then{"polishing", {"showFinishButtons"}},  // photo, and the next button on to level6
     then{"photo", {"levelUpCall"}},
 };
 const LevelScriptRegistration kRegistration{kLevel5};

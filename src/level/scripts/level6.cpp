@@ -10,14 +10,17 @@ const LevelScript kLevel6{
     "level6",
     then{"start", {"groupCome1"}},
     then{"groupCome1", {"spongeBlink"}},
-    // The sponge's rinse (showerBlink2) follows the sponge by itself.
+    then{"sponge", {"showerBlink2"}},
+    then{"maskPatchShampoo", {"showerBlink2"}},  // the mask-patch shampoo, where a scene binds it
     then{"maskPatchRinse", {"towelBlink"}},
+    then{"maskPatchMaskRinse", {"towelBlink"}},  // a mask-patch rinse after the mask, where a scene has one
     then{"towel", {"brushMBlink"}},
     then{"mask", {"showerCome2"}},
     then{"maskRinse", {"dryerBlink"}},
     then{"dryer", {"twizzerBlink"}},
-    // The strip (stripBlink) follows the tweezers by itself.
+    then{"tweezers", {"stripBlink"}},
     then{"strip", {"dressGridCome"}},
+    then{"makeupGrid", {"dressGridCome"}},
     value{"lastMakeupGrid", 1.0f},
     then{"makeupGrids", {"putGridsAway", "levelUpCall", "showFinishButtons"}},  // photo, and next to the levels
 };

@@ -57,7 +57,7 @@ void Accessories::ApplyDress(vel::GameObject& obj, vel::GameObject& collision) {
     if (const auto* pictures = slotPictures(grids, collision.name())) {
         collision.require<vel::SpriteRenderer>().setSprite(vel::at(*pictures, decoNUmber, "accessory"));
     }
-    next("accessory");  // the photo button
+    next(accessoryDone);  // the photo button
     grids::burstAt(L, grids.applyEffect, collision.transform().position());
     // The proxy's picture goes; its collider stays on until the finger is lifted.
     if (auto* sprite = obj.getComponent<vel::SpriteRenderer>()) sprite->visible = false;

@@ -23,6 +23,9 @@ public:
     // Tweens CurrentGirl to the view for the walk's panel `gridNumber` (close-up or whole doll).
     void zoomFor(int gridNumber);
     void zoomOut();
+
+    // An accessory put on the doll.
+    STATION_STEP(accessoryDone, "accessory");
 };
 
 // The doll's views while dragging.

@@ -43,11 +43,13 @@ bool shineStep(level3& L, CurlersShine& S, vel::GameObject& tool, bool on) {
     L.salon().resetAndHideMeter();
     setOpacity(L, *S.shine, on ? 1.0f : 0.0f);
     L.salon().completionFeedback(false, S.sparaySound.get(), &spray);
-    // The other tool takes its turn: no pulse, no rays.
-    vel::GameObject& other = on ? *S.removerH : *S.shiner;
-    setBoxCollider(other, true);
-    other.require<level3DragTool>().isStop = false;
     return true;
+}
+
+// A shine tool usable again, without its pulse and the rays.
+void takeTurn(vel::GameObject& tool) {
+    setBoxCollider(tool, true);
+    tool.require<level3DragTool>().isStop = false;
 }
 
 }  // namespace
@@ -100,16 +102,19 @@ void CurlersShine::curlerRubbing(vel::GameObject& curentCurler, vel::GameObject&
     setOpacity(L, *hair.lowerStyle, 1.0f);
     salon().resetAndHideMeter();
     salon().completionFeedback(false, hair.curlerSound.get());
-    next("curler");
+    next(curlerDone);
 }
 
 void CurlersShine::shinerRub() {
-    if (shineStep(level(), *this, *shiner, true)) next("shine");
+    if (shineStep(level(), *this, *shiner, true)) next(shineDone);
 }
 
 void CurlersShine::removerHRub() {
-    if (shineStep(level(), *this, *removerH, false)) next("shineRemoved");
+    if (shineStep(level(), *this, *removerH, false)) next(shineRemovedDone);
 }
+
+void CurlersShine::offerShineRemover() { takeTurn(*removerH); }
+void CurlersShine::offerShiner() { takeTurn(*shiner); }
 
 void CurlersShine::decGridCome(vel::GameObject& obj) {
     level3& L = level();
@@ -140,7 +145,7 @@ void CurlersShine::changeDecH1() {
     hair.dec1->require<vel::SpriteRenderer>().sprite = button.child(0).require<vel::Image>().picture;
     hair.dec1->setActive(true);
     salon().completionFeedback(false);
-    next("hairDecoration");
+    next(hairDecorationDone);
 }
 
 namespace {

@@ -31,6 +31,17 @@ public:
     void removerHRub();
     // The ornament button: the ornament grid slides in (called by its press row, not by name).
     void decGridCome(vel::GameObject& obj);
+
+    // The other shine tool takes its turn (no pulse, no rays).
+    void offerShineRemover();
+    STATION_OPERATION(offerShineRemover);
+    void offerShiner();
+    STATION_OPERATION(offerShiner);
+
+    STATION_STEP(curlerDone, "curler");
+    STATION_STEP(shineDone, "shine");
+    STATION_STEP(shineRemovedDone, "shineRemoved");
+    STATION_STEP(hairDecorationDone, "hairDecoration");
 };
 
 }  // namespace velvetina::hair

@@ -69,7 +69,7 @@ void CutComb::scissorRub() {
     salon().completionFeedback(true, scissorSound.get());
     L.eyeBlink2->setActive(false);
     salon().hideRays(salon::kRaysAway);
-    next("haircut");
+    next(haircutDone);
 }
 
 vel::Routine CutComb::combBlink() {
@@ -96,7 +96,7 @@ void CutComb::combRubbing() {
     // The comb parks the rays below its slot.
     L.rays->setParent(comb->parent());
     L.rays->transform().setLocalPosition(salon::kRaysBelow);
-    next("comb");
+    next(combDone);
 }
 
 namespace {

@@ -31,6 +31,9 @@ public:
 
     void scissorRub();
     void combRubbing();
+
+    STATION_STEP(haircutDone, "haircut");
+    STATION_STEP(combDone, "comb");
 };
 
 // The scissors' blade snips while cutting and rests closed at -20 degrees.

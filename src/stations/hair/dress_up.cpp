@@ -111,7 +111,7 @@ void DressUp::tickBtnDPress() {
     GridPanels& grids = L.part<GridPanels>();
     vel::GameObject& panel = *vel::at(grids.DecoGrid, grids.GridNumber, "dress-up panel");
     grids::slide(L, panel, grids.pos->transform().position() + vel::Vec3{kTickAway, 0, 0}, 0.3f);
-    advanceWalk("lastDressGrid", 6.0f, "dressGrids");
+    next(walkOver("lastDressGrid", 6.0f) ? dressGridsDone : dressGridDone);
 }
 
 void DressUp::putGridsAway() {
@@ -120,14 +120,10 @@ void DressUp::putGridsAway() {
     for (auto& panel : grids.DecoGrid) panel->setActive(false);
 }
 
-void DressUp::advanceWalk(std::string_view lastKey, float last, std::string_view endStep) {
+bool DressUp::walkOver(std::string_view lastKey, float last) {
     int& step = level().part<GridPanels>().GridNumber;
     ++step;
-    if (static_cast<float>(step) > script().number(lastKey).value_or(last)) {
-        next(endStep);
-    } else {
-        level().startStation("dressGridCome");
-    }
+    return static_cast<float>(step) > script().number(lastKey).value_or(last);
 }
 
 namespace {

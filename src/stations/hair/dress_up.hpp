@@ -26,9 +26,13 @@ public:
     void putGridsAway();
     STATION_OPERATION(putGridsAway);
 
-    // One step of a walk of panels: the next panel comes, or, past the level's last panel
-    // (`lastKey`, else `last`), the walk's end `endStep` follows.
-    void advanceWalk(std::string_view lastKey, float last, std::string_view endStep);
+    // One step of a walk of panels: the next panel's number; true past the level's last panel
+    // (`lastKey`, else `last`), when the walk is over.
+    bool walkOver(std::string_view lastKey, float last);
+
+    // A dress-up panel ticked (the next one comes), and the last one ticked.
+    STATION_STEP(dressGridDone, "dressGrid");
+    STATION_STEP(dressGridsDone, "dressGrids");
 };
 
 }  // namespace velvetina::hair

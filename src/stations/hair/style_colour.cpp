@@ -142,7 +142,7 @@ void StyleColour::brushRubbing1(vel::GameObject& collision) {
     salon().completionFeedback(false, hair.combSound.get());
     hair.styleCount = L.current;
     brush.child(1).require<vel::ParticleSystem>().stop();
-    next("hairStyle");
+    next(hairStyleDone);
 }
 
 void StyleColour::HairColorSelect() {
@@ -198,7 +198,7 @@ void StyleColour::brushRubbing2(vel::GameObject& collision) {
     salon().resetAndHideMeter();
     salon().completionFeedback(false, hair.spraySound.get());
     hair.styleCount = L.current;
-    next("hairColour");
+    next(hairColourDone);
 }
 
 vel::Routine StyleColour::enableCurlers() {

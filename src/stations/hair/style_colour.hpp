@@ -44,6 +44,9 @@ public:
     void HairStylestyleSelect(vel::GameObject& obj);
     void brushRubbing1(vel::GameObject& collision);
     void brushRubbing2(vel::GameObject& collision);
+
+    STATION_STEP(hairStyleDone, "hairStyle");
+    STATION_STEP(hairColourDone, "hairColour");
 };
 
 // Slides `grid` to the world position of the grids' place (gridPos2) plus (dx, 0, 0), linear,

@@ -36,7 +36,7 @@ vel::Routine CuttingFiling::nailCuttingWorking() {
     co_await vel::seconds(1.5f);
     L.table->setActive(false);
     bounceSet(L, 0, 0);
-    next("nailCuttingWorking");
+    next(cuttingSetArrived);
 }
 
 vel::Routine CuttingFiling::circleAppear1() {
@@ -50,6 +50,12 @@ vel::Routine CuttingFiling::circleAppear1() {
         ++cutterCounter;
         co_return;
     }
+    next(cuttingDone);
+}
+
+vel::Routine CuttingFiling::filingSetCome() {
+    level3& L = level();
+    NailHand& H = L.part<NailHand>();
     L.rays->transform().setLocalPosition(salon::kRaysNailCircle);
     H.nailCounter = 0;
     cutterCounter = 0;
@@ -65,7 +71,7 @@ vel::Routine CuttingFiling::circleAppear1() {
 
 void CuttingFiling::circleClickCutter(vel::GameObject& currentCircle) {
     level().part<NailHand>().chooseNail(currentCircle);
-    level().startStation("nailCutterBlink");
+    next(cuttingCircleChosen);
 }
 
 vel::Routine CuttingFiling::nailCutterBlink() {
@@ -104,12 +110,12 @@ vel::Routine CuttingFiling::cutterMove(vel::Ref<vel::GameObject> currentNail) {
     vel::tween::scale(*nailCutter, {0.5f, 0.5f, 0}, 0.4f).ease(vel::Ease::easeInCubic).owner(L);
     vel::tween::moveLocal(*nailCutter, {0, -0.21f, 0}, 0.4f).ease(vel::Ease::easeInCubic).owner(L);
     co_await vel::seconds(0.4f);
-    level().startStation("circleAppear1");
+    next(nailCutDone);
 }
 
 void CuttingFiling::circleClickFiler(vel::GameObject& currentCircle) {
     level().part<NailHand>().chooseNail(currentCircle);
-    level().startStation("filerBlink");
+    next(filingCircleChosen);
 }
 
 vel::Routine CuttingFiling::filerBlink() {
@@ -144,7 +150,7 @@ void CuttingFiling::filerRub(vel::GameObject& currentNail) {
     L.completion->play();
     L.rubSound->stop();
     dust.stop();
-    level().startStation("circleAppear2");
+    next(nailFiledDone);
 }
 
 vel::Routine CuttingFiling::circleAppear2() {
@@ -164,7 +170,7 @@ vel::Routine CuttingFiling::circleAppear2() {
     stageDone(L);
     bounceSet(L, 1, 20);
     co_await vel::seconds(0.1f);
-    next("filing");
+    next(filingDone);
 }
 
 namespace {

@@ -22,9 +22,12 @@ public:
     // The spa tray leaves and the cutting set comes in.
     vel::Routine nailCuttingWorking();
     STATION_SEQUENCE(nailCuttingWorking);
-    // The cutting circles, or after the fifth cut the filing set and its circles.
+    // The cutting circles again, until the fifth nail is cut.
     vel::Routine circleAppear1();
     STATION_SEQUENCE(circleAppear1);
+    // The cutting set leaves; the filing set and its circles come.
+    vel::Routine filingSetCome();
+    STATION_SEQUENCE(filingSetCome);
     void circleClickCutter(vel::GameObject& currentCircle);
     vel::Routine nailCutterBlink();
     STATION_SEQUENCE(nailCutterBlink);
@@ -39,6 +42,16 @@ public:
     // The filing circles again, or after the fifth filing the end of the stage.
     vel::Routine circleAppear2();
     STATION_SEQUENCE(circleAppear2);
+
+    STATION_STEP(cuttingSetArrived, "nailCuttingWorking");
+    // A cutting circle pressed, one nail cut, all five cut.
+    STATION_STEP(cuttingCircleChosen, "cuttingCircle");
+    STATION_STEP(nailCutDone, "nailCut");
+    STATION_STEP(cuttingDone, "cutting");
+    // A filing circle pressed, one nail filed, all five filed.
+    STATION_STEP(filingCircleChosen, "filingCircle");
+    STATION_STEP(nailFiledDone, "nailFiled");
+    STATION_STEP(filingDone, "filing");
 };
 
 }  // namespace velvetina::nails

@@ -170,7 +170,7 @@ void Makeup::tickBtnMPress() {
     // Not retired: an unfinished kind's brush can still be picked up, but finds no armed patch.
     vel::tween::moveLocal(*brush, kBrushAway, 0.4f).ease(vel::Ease::linear).owner(L);
 
-    L.part<hair::DressUp>().advanceWalk("lastMakeupGrid", 5.0f, "makeupGrids");
+    next(L.part<hair::DressUp>().walkOver("lastMakeupGrid", 5.0f) ? makeupGridsDone : makeupGridDone);
 }
 
 namespace {

@@ -33,6 +33,10 @@ public:
     // The brush tip touched an armed patch.
     void brushRub(vel::GameObject& collision);
 
+    // A makeup panel ticked (the next one comes), and the last one ticked.
+    STATION_STEP(makeupGridDone, "makeupGrid");
+    STATION_STEP(makeupGridsDone, "makeupGrids");
+
 private:
     // Puts the selection ring on the pressed choice and plays the press feedback; returns the
     // choice's number (the button's name).

@@ -43,7 +43,7 @@ vel::Routine PolishDecoration::circleAppear3() {
         co_return;
     }
     co_await vel::seconds(0.7f);
-    next("polishing");
+    next(polishingDone);
 }
 
 void PolishDecoration::circleClickDeco(vel::GameObject& currentCircle) {
@@ -70,7 +70,7 @@ void PolishDecoration::circleClickDeco(vel::GameObject& currentCircle) {
     G.maskNail = vel::Ref<vel::GameObject>(&polishLayer().child(1));
     grids::clearPatches(*G.maskNail);
     H.poseForNail(i);
-    L.startStation("decGridCome");
+    next(polishCircleChosen);
 }
 
 void PolishDecoration::nailColorClick() {
@@ -136,7 +136,7 @@ void PolishDecoration::tickNailDecoPress() {
         .ease(vel::Ease::linear)
         .owner(L);
     grids::slideAll(L, G.decGrids, G.gridPos2->transform().position() + vel::Vec3{20, 0, 0}, 0.5f);
-    next("nailDecoration");
+    next(nailDecorationDone);
     retire(*brushNail);
     grids::clearPatches(*G.maskNail);
     polishLayer().child(0).setActive(false);
@@ -165,7 +165,7 @@ void PolishDecoration::skip() {
     H.circlesN2->setActive(false);
     H.circlesN3->setActive(false);
     L.salon().resetAndHideMeter();
-    next("skip");
+    next(skipPressed);
 }
 
 namespace {

@@ -40,6 +40,12 @@ public:
     void skip();
     STATION_OPERATION(skip);
 
+    // A decoration circle pressed, a nail accepted, the fifth nail accepted, the skip pressed.
+    STATION_STEP(polishCircleChosen, "polishCircle");
+    STATION_STEP(nailDecorationDone, "nailDecoration");
+    STATION_STEP(polishingDone, "polishing");
+    STATION_STEP(skipPressed, "skip");
+
 private:
     void retireBrush();
     // The polish layer of the chosen nail (decoNail[1]), its preview and its patches.

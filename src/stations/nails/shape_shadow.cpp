@@ -78,7 +78,7 @@ void ShapeShadow::shapeCategory() {
     barHome_ = G.gridBtns->transform().position();
     vel::tween::move(*G.gridBtns, barHome_ + kBarAway, 0.4f).ease(vel::Ease::linear).owner(L);
     grids::slideAll(L, G.decGrids, G.gridPos2->transform().position() + vel::Vec3{kPanelsAway, 0, 0}, 0.5f);
-    L.startStation("NailShapeWorking");
+    next(shapeChosen);
 }
 
 vel::Routine ShapeShadow::NailShapeWorking() {
@@ -91,7 +91,7 @@ vel::Routine ShapeShadow::NailShapeWorking() {
     enableTool(*shapeP);
 }
 
-void ShapeShadow::shapePlaceOnNailFun() { level().startStation("shapePlaceOnNail"); }
+void ShapeShadow::shapePlaceOnNailFun() { level().startSequence("shapePlaceOnNail"); }
 
 vel::Routine ShapeShadow::shapePlaceOnNail() {
     level3& L = level();
@@ -99,7 +99,7 @@ vel::Routine ShapeShadow::shapePlaceOnNail() {
     co_await vel::seconds(kPlacing);
     landOn(L, *shapeP, *shapeS);
     co_await vel::seconds(0.5f);
-    L.startStation("brushSBlink");
+    next(shapePlaced);
 }
 
 vel::Routine ShapeShadow::brushSBlink() {
@@ -146,7 +146,7 @@ void ShapeShadow::brushSRub(vel::GameObject& collision) {
     scaleTo(*brushS, 0.4f);
     moveLocal(level(), *brushS, kBrushAway, 0.5f, vel::Ease::linear);
     stepFeedback();
-    level().startStation("shadowSCome");
+    next(mixturePainted);
 }
 
 vel::Routine ShapeShadow::shadowSCome() {
@@ -167,7 +167,7 @@ vel::Routine ShapeShadow::shadowSCome() {
     enableTool(*shadowP);
 }
 
-void ShapeShadow::shadowPlaceOnNailFun() { level().startStation("shadowPlaceOnNail"); }
+void ShapeShadow::shadowPlaceOnNailFun() { level().startSequence("shadowPlaceOnNail"); }
 
 vel::Routine ShapeShadow::shadowPlaceOnNail() {
     level3& L = level();
@@ -178,7 +178,7 @@ vel::Routine ShapeShadow::shadowPlaceOnNail() {
     NailF->setActive(true);
     showSprite(*L.part<NailHand>().currentNail, false);
     co_await vel::seconds(0.5f);
-    L.startStation("filerSBlink");
+    next(shadowPlaced);
 }
 
 vel::Routine ShapeShadow::filerSBlink() {
@@ -208,7 +208,7 @@ void ShapeShadow::filerSRub(vel::GameObject& collision) {
     scaleTo(*brushS, 0.6f);
     moveLocal(L, *filerS, kFileAway, 0.5f, vel::Ease::linear);
     stepFeedback();
-    L.startStation("shapeDone");
+    next(shapeFiled);
 }
 
 vel::Routine ShapeShadow::shapeDone() {

@@ -56,6 +56,14 @@ public:
     vel::Routine shapeDone();
     STATION_SEQUENCE(shapeDone);
 
+    // The shape category pressed; the shape piece placed, the mixture painted, the shadow piece
+    // placed, the overlay filed off.
+    STATION_STEP(shapeChosen, "shapeCategory");
+    STATION_STEP(shapePlaced, "shapePlaced");
+    STATION_STEP(mixturePainted, "shapeMixture");
+    STATION_STEP(shadowPlaced, "shadowPlaced");
+    STATION_STEP(shapeFiled, "shapeFiling");
+
 private:
     // One patch painted or filed: counted, masked, the meter up; true when all are done.
     bool touchPatch(vel::GameObject& group, vel::GameObject& patch);

@@ -63,7 +63,7 @@ void OilSteamer::oilRub() {
     oil->child(1).require<vel::Animator>().stop();
     salon().completionFeedback(false, &drip);
     salon().hideRays(salon::kRaysAway);
-    next("oil");
+    next(oilDone);
 }
 
 vel::Routine OilSteamer::handIndiOil() {
@@ -108,7 +108,7 @@ void OilSteamer::oilRubWithHand() {
     forEachDrop(*oilDrops, [&](vel::GameObject& drop) { setOpacity(L, drop, 0.0f); });
     salon().completionFeedback(false, L.rubSound.get());
     salon().hideRays(salon::kRaysAway);
-    next("oilHand");
+    next(oilHandDone);
 }
 
 vel::Routine OilSteamer::steamerIndi() {
@@ -158,7 +158,7 @@ vel::Routine OilSteamer::steamerDone() {
     steamerParticle->stop();
     moveSteamer(*steamer, kSteamerAway);
     co_await vel::seconds(1.5f);
-    next("steam");
+    next(steamDone);
 }
 
 namespace {

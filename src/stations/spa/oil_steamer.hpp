@@ -39,6 +39,10 @@ public:
 
     void oilRub();
     void oilRubWithHand();
+
+    STATION_STEP(oilDone, "oil");
+    STATION_STEP(oilHandDone, "oilHand");
+    STATION_STEP(steamDone, "steam");
 };
 
 }  // namespace velvetina::spa

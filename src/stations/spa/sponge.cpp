@@ -51,7 +51,7 @@ void Sponge::spongeRub(vel::GameObject& collision) {
     salon().sendHome(*sponge, salon::kHomeQuick.ease, salon::kHomeQuick.time);
     salon().resetAndHideMeter();
     salon().completionFeedback(true, L.rubSound.get(), L.part<SpaShared>().bubbles.get());
-    L.startStation("showerBlink2");
+    next(spongeDone);
 }
 
 void Sponge::shampooApplyOld(vel::GameObject& collision) {
@@ -77,7 +77,7 @@ void Sponge::shampooApplyOld(vel::GameObject& collision) {
     pour.stop();
     salon().hideRays(salon::kRaysAway);
     bottle.stop();
-    L.startStation("showerBlink2");
+    next(maskPatchShampooDone);
 }
 
 vel::Routine Sponge::showerBlink2() {
@@ -118,7 +118,7 @@ void Sponge::showerApply2(vel::GameObject& collision) {
     salon().completionFeedback(true, washing.showerSound.get(), spa.bubbles.get());
     L.eyeBlink2->setActive(false);
     salon().hideRays(salon::kRaysAway);
-    next(L.isMaskTurn ? "maskPatchMaskRinse" : "maskPatchRinse");
+    next(L.isMaskTurn ? maskPatchMaskRinseDone : maskPatchRinseDone);
 }
 
 namespace {

@@ -24,6 +24,12 @@ public:
     void shampooApplyOld(vel::GameObject& collision);
     void showerApply2(vel::GameObject& collision);
 
+    STATION_STEP(spongeDone, "sponge");
+    STATION_STEP(maskPatchShampooDone, "maskPatchShampoo");
+    // The mask-patch rinse, and the same rinse in the mask turn.
+    STATION_STEP(maskPatchRinseDone, "maskPatchRinse");
+    STATION_STEP(maskPatchMaskRinseDone, "maskPatchMaskRinse");
+
     // From showerBlink2 until its rinse completes, the shower's contacts rinse the mask patches.
     bool rinsingMaskPatches() const { return rinsingMaskPatches_; }
 

@@ -22,7 +22,7 @@ vel::Routine Teeth::pasteApply() {
     co_await vel::seconds(2.0f);
     salon().completionFeedback(false);
     salon().hideRays(salon::kRaysAway);
-    next("toothpaste");
+    next(toothpasteDone);
 }
 
 vel::Routine Teeth::brushTBlink() {
@@ -46,7 +46,7 @@ void Teeth::brushTRubbing() {
     brushT->require<vel::SpriteRenderer>().setSprite(brushT1);
     salon().completionFeedback(false, teetRubSound.get(), bubblesTeeth.get());
     salon().hideRays(salon::kRaysBelow);
-    next("toothbrush");
+    next(toothbrushDone);
 }
 
 namespace {

@@ -29,6 +29,9 @@ public:
     vel::Routine brushTBlink();
     STATION_SEQUENCE(brushTBlink);
     void brushTRubbing();
+
+    STATION_STEP(toothpasteDone, "toothpaste");
+    STATION_STEP(toothbrushDone, "toothbrush");
 };
 
 }  // namespace velvetina::spa

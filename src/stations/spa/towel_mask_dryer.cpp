@@ -32,7 +32,7 @@ void TowelMaskDryer::towelRub() {
     L.eyeBlink2->setActive(false);
     salon().hideRays(salon::kRaysAway);
     // A towel after the mask (the mask's turn still on) is the level's second towel.
-    next(L.isMaskTurn ? "maskTowel" : "towel");
+    next(L.isMaskTurn ? maskTowelDone : towelDone);
 }
 
 vel::Routine TowelMaskDryer::brushMBlink() {
@@ -66,7 +66,7 @@ void TowelMaskDryer::maskApply(vel::GameObject& collision) {
     brushM->transform().setLocalRotation(46.0f);
     // The rinse that follows works on the mask patches.
     spa.foam = spa.foam2;
-    next("mask");
+    next(maskDone);
 }
 
 vel::Routine TowelMaskDryer::dryerBlink() {
@@ -95,7 +95,7 @@ void TowelMaskDryer::dryerRub() {
     hotAir.stop();
     salon().hideRays(salon::kRaysAway);
     L.eyeBlink2->setActive(false);
-    next("dryer");
+    next(dryerDone);
 }
 
 namespace {

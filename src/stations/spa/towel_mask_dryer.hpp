@@ -26,6 +26,12 @@ public:
     void towelRub();
     void maskApply(vel::GameObject& collision);
     void dryerRub();
+
+    // The towel after the first rinse, and (where the mask turn lasts) after the mask rinse.
+    STATION_STEP(towelDone, "towel");
+    STATION_STEP(maskTowelDone, "maskTowel");
+    STATION_STEP(maskDone, "mask");
+    STATION_STEP(dryerDone, "dryer");
 };
 
 }  // namespace velvetina::spa

@@ -49,7 +49,7 @@ void TweezersStrip::twizzerApply(vel::GameObject& collision) {
     salon().resetAndHideMeter();
     salon().hideRays(salon::kRaysAway);
     salon().completionFeedback(true, L.rubSound.get());
-    L.startStation("stripBlink");
+    next(tweezersDone);
 }
 
 vel::Routine TweezersStrip::stripBlink() {
@@ -60,7 +60,7 @@ vel::Routine TweezersStrip::stripBlink() {
     salon().offerTool(*strip, false);
 }
 
-void TweezersStrip::stripApplyFun() { level().startStation("stripApply"); }
+void TweezersStrip::stripApplyFun() { level().startSequence("stripApply"); }
 
 vel::Routine TweezersStrip::stripApply() {
     level3& L = level();
@@ -86,7 +86,7 @@ vel::Routine TweezersStrip::stripApply() {
     co_await vel::seconds(1.8f);
     slideTray(*L.group1, kTrayAwayX, 1.2f);
     co_await vel::seconds(1.5f);
-    next("strip");
+    next(stripDone);
 }
 
 namespace {

@@ -29,6 +29,9 @@ public:
     void twizzerApply(vel::GameObject& collision);
     void stripApplyFun();
     STATION_OPERATION(stripApplyFun);
+
+    STATION_STEP(tweezersDone, "tweezers");
+    STATION_STEP(stripDone, "strip");
 };
 
 }  // namespace velvetina::spa

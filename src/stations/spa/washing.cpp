@@ -31,7 +31,7 @@ void Washing::soapRub(vel::GameObject& collision) {
     if (!salon().patchFill(collision, *spa.foam)) return;
 
     finishPatchTool(level(), *soap, soap->child(0), level().rubSound.get());
-    next("soap");
+    next(soapDone);
 }
 
 void Washing::shampooApply(vel::GameObject& collision) {
@@ -51,7 +51,7 @@ void Washing::shampooApply(vel::GameObject& collision) {
     finishPatchTool(level(), *shampoo, shampoo->child(1), dropSound.get());
     pour.stop();
     bottle.stop();
-    next("shampoo");
+    next(shampooDone);
 }
 
 vel::Routine Washing::showerCome2() {
@@ -94,13 +94,13 @@ void Washing::showerRub2(vel::GameObject& collision) {
     salon().completionFeedback(false, showerSound.get(), spa.bubbles.get());
     salon().hideRays(salon::kRaysAway);
     L.eyeBlink2->setActive(false);
-    if (!L.isMaskTurn) return next("rinse");
+    if (!L.isMaskTurn) return next(rinseDone);
     // The mask rinse ends the mask's turn, unless the level still needs it (a second towel).
     if (!script().flag("keepsMaskTurn")) {
         spa.foam2->setActive(false);
         L.isMaskTurn = false;
     }
-    next("maskRinse");
+    next(maskRinseDone);
 }
 
 namespace {

@@ -24,6 +24,12 @@ public:
     void soapRub(vel::GameObject& collision);
     void shampooApply(vel::GameObject& collision);
     void showerRub2(vel::GameObject& collision);
+
+    STATION_STEP(soapDone, "soap");
+    STATION_STEP(shampooDone, "shampoo");
+    // The rinse after the soap or shampoo, and the rinse after the face mask.
+    STATION_STEP(rinseDone, "rinse");
+    STATION_STEP(maskRinseDone, "maskRinse");
 };
 
 }  // namespace velvetina::spa

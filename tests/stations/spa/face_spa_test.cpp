@@ -119,7 +119,8 @@ TEST(SpongeStation, TheWashesNeedEveryPatchAndTheRinseAllButOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FaceRig rig;
+        FaceRig rig("level6");  // its script hands the washes over to the rinse
+        rig.countStation("groupCome1");
         c.offer(rig);
         rig.seconds(1.2);
         int& rinses = rig.countStation("showerBlink2");
@@ -190,7 +191,8 @@ TEST(SpongeStation, TheShowerRinsesTheMaskPatchesOnlyAfterTheSponge) {
 }
 
 TEST(TweezersStation, PluckingNeedsEveryBrowPatchThenOffersTheStrip) {
-    FaceRig rig;
+    FaceRig rig("level6");  // its script hands the tweezers over to the strip
+    rig.countStation("groupCome1");
     level3& L = *rig.level;
     TweezersStrip& face = L.part<TweezersStrip>();
     L.startStation("twizzerBlink");
