@@ -3,6 +3,7 @@
 #include "level/drag_tool.hpp"
 #include "level/level3.hpp"
 #include "level/level_script.hpp"
+#include "level/reach.hpp"
 #include "level/tool_rows.hpp"
 #include "level/tool_use.hpp"
 #include "platform/input/input_system.hpp"
@@ -35,45 +36,6 @@ constexpr int kDropLookFrames = 60;     // a picture is held while the doll turn
 bool boxOn(const vel::GameObject& o) {
     auto* box = o.getComponent<vel::BoxCollider>();
     return box && box->enabled() && o.activeInHierarchy();
-}
-
-// A button a child can press now: its centre on the design screen and inside every scroll view
-// it sits in, and neither it nor a parent sliding.
-bool withinReach(vel::Engine& engine, const vel::Button& button) {
-    const vel::GameObject& o = button.gameObject();
-    const vel::Vec2 at = button.rectWorld().center();
-    const float halfHeight = vel::InputSystem::kCameraHeight / 2;
-    if (std::abs(at.x) > halfHeight * 16 / 9 || std::abs(at.y) > halfHeight) return false;
-    for (const vel::WorldRect& clip : vel::clipRectsFor(o))
-        if (!clip.contains(at)) return false;
-    const vel::TweenSystem& tweens = vel::tweens(engine);
-    for (const vel::GameObject* p = &o; p; p = p->parent())
-        if (tweens.isTweening(*p)) return false;
-    return true;
-}
-
-// A picture a child can drag now: on the design screen, topmost where it shows (its scroll view
-// does not hide it) and neither it nor a parent sliding.
-bool pictureWithinReach(vel::Engine& engine, vel::GameObject& picture) {
-    auto* image = picture.getComponent<vel::Image>();
-    if (!image) return false;
-    const vel::Vec2 at = image->rectWorld().center();
-    const float halfHeight = vel::InputSystem::kCameraHeight / 2;
-    if (std::abs(at.x) > halfHeight * 16 / 9 || std::abs(at.y) > halfHeight) return false;
-    if (vel::uiHitTest(engine, at).element != &picture) return false;
-    const vel::TweenSystem& tweens = vel::tweens(engine);
-    for (const vel::GameObject* p = &picture; p; p = p->parent())
-        if (tweens.isTweening(*p)) return false;
-    return true;
-}
-
-// Where a drop lands or a contact happens: the centre of the object's enabled collider (which
-// may sit off the object).
-vel::Vec2 colliderCentre(const vel::GameObject& place) {
-    for (auto& c : place.components())
-        if (auto* collider = dynamic_cast<vel::Collider*>(c.get()); collider && collider->enabled())
-            return place.transform().transformPoint(collider->offset).xy();
-    return place.transform().position().xy();
 }
 
 // The grid a button belongs to: its parent, when a sibling is bound to the same operation
@@ -496,24 +458,10 @@ bool LevelAutoplay::photoShown() const {
 }
 
 bool LevelAutoplay::nextDrop(vel::Engine& engine, vel::GameObject*& piece, vel::GameObject*& place) {
-    piece = place = nullptr;
-    ToolRowRegistry::global().forEachDrop([&](const DropRow& row) {
-        engine.forEachObject([&](vel::GameObject& o) {
-            if (piece || !row.piece.matches(o) || !colliderOn(o)) return;
-            if (std::find(usedGrids_.begin(), usedGrids_.end(), o.parent()) != usedGrids_.end()) return;
-            if (!pictureWithinReach(engine, o)) return;
-            const std::string name = row.target(o);
-            vel::GameObject* found = nullptr;
-            engine.forEachObject([&](vel::GameObject& t) {
-                if (!found && &t != &o && t.name() == name && colliderOn(t) && !row.piece.matches(t)) found = &t;
-            });
-            if (!found) return;
-            piece = &o;
-            place = found;
-        });
-        return piece == nullptr;
-    });
-    return piece != nullptr;
+    auto used = [&](const vel::GameObject& o) {
+        return std::find(usedGrids_.begin(), usedGrids_.end(), o.parent()) != usedGrids_.end();
+    };
+    return findDrop(engine, used, piece, place);
 }
 
 void LevelAutoplay::dragPiece(vel::Engine& engine) {

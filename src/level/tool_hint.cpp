@@ -1,20 +1,21 @@
 #include "level/tool_hint.hpp"
 
 #include "level/drag_tool.hpp"
+#include "level/level3.hpp"
+#include "level/reach.hpp"
 #include "level/tool_use.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/storage/settings.hpp"
+#include "shell/menu_autoplay.hpp"
 #include "shell/pointing_hand.hpp"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
 
-// The first offered tool a player can use.
-vel::GameObject* offeredTool(vel::Engine& engine) {
-    for (vel::GameObject* tool : velvetina::offeredTools(engine))
-        if (velvetina::useOf(*tool)) return tool;
-    return nullptr;
+bool contains(const std::vector<const vel::GameObject*>& list, const vel::GameObject* o) {
+    return std::find(list.begin(), list.end(), o) != list.end();
 }
 
 // The target nearest the tool's sensor.
@@ -31,41 +32,113 @@ vel::GameObject* nearestTarget(vel::Engine& engine, vel::GameObject& tool) {
     return best;
 }
 
+// The first button of the first button row that a child can press now.
+vel::Button* gridItem(vel::Engine& engine) {
+    std::vector<vel::Button*> pressable = velvetina::pressableButtons(engine);
+    vel::Button* found = nullptr;
+    velvetina::ToolRowRegistry::global().forEachButton([&](const velvetina::ButtonRow& row) {
+        for (vel::Button* b : pressable) {
+            if (b->onClickOperation != row.operation || !velvetina::withinReach(engine, *b)) continue;
+            found = b;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+vel::Vec3 at(vel::Vec2 p) { return {p.x, p.y, 0}; }
+
 }  // namespace
 
 void ToolHint::start() {
     if (auto* settings = engine().service<vel::Settings>()) delay = settings->getFloat("hints.delay", delay);
     idleSince_ = engine().time().time;
-    if (hand) hand->setActive(false);
+    if (!hand) return;
+    hand->setParent(nullptr);
+    hand->setActive(false);
+}
+
+bool ToolHint::busy() const {
+    auto* input = engine().system<vel::InputSystem>();
+    if (input && (input->pointerPressed() || input->pointerHeld() || input->pressedObject())) return true;
+    level3* level = level3::Instance();
+    return level && level->handIndi && level->handIndi->activeInHierarchy();  // one hand at a time
+}
+
+// The tool offered last among those offered now; else the first of them.
+vel::GameObject* ToolHint::focusedTool() {
+    std::vector<vel::GameObject*> tools = velvetina::offeredTools(engine());
+    std::erase_if(tools, [](vel::GameObject* t) {
+        return !velvetina::useOf(*t) || t->require<level3DragTool>().isDone;  // gliding home
+    });
+    vel::GameObject* fresh = nullptr;
+    vel::GameObject* focused = nullptr;
+    for (vel::GameObject* t : tools) {
+        if (!contains(lastOffered_, t)) fresh = t;
+        if (t == focus_) focused = t;
+    }
+    lastOffered_.assign(tools.begin(), tools.end());
+    vel::GameObject* pick = fresh ? fresh : focused ? focused : tools.empty() ? nullptr : tools.front();
+    focus_ = pick;
+    return pick;
+}
+
+ToolHint::Move ToolHint::whatToShow() {
+    Move move;
+    if (vel::GameObject* tool = focusedTool()) {
+        move.object = tool;
+        move.tool = true;
+        move.from = tool->transform().position();
+        if (velvetina::useOf(*tool) == velvetina::PressKind::drag) {
+            vel::GameObject* target = nearestTarget(engine(), *tool);
+            if (!target) return {};  // nothing to show it on yet
+            move.drag = true;
+            move.to = target->transform().position();
+        }
+        return move;
+    }
+    vel::GameObject* piece = nullptr;
+    vel::GameObject* place = nullptr;
+    if (velvetina::findDrop(engine(), [](const vel::GameObject&) { return false; }, piece, place)) {
+        move.object = piece;
+        move.from = at(piece->require<vel::Image>().rectWorld().center());
+        move.to = at(velvetina::colliderCentre(*place));
+        move.drag = true;
+        return move;
+    }
+    if (vel::Button* item = gridItem(engine())) {
+        move.object = &item->gameObject();
+        move.from = at(item->rectWorld().center());
+    }
+    return move;
 }
 
 void ToolHint::update() {
     if (!hand) return;
     double now = engine().time().time;
-    auto* input = engine().system<vel::InputSystem>();
-    if (input && (input->pointerPressed() || input->pointerHeld())) {
+    if (busy()) {
         idleSince_ = now;
         hide();
         return;
     }
-    vel::GameObject* tool = offeredTool(engine());
-    if (tool != watched_) {
-        watched_ = tool;
+    Move move = whatToShow();
+    if (move.object != watched_) {
+        watched_ = move.object;
         idleSince_ = now;
         hide();
     }
-    if (!tool || showing_ || delay <= 0 || now - idleSince_ < delay) return;
-    show(*tool);
+    if (!move.object || showing_ || delay <= 0) return;
+    float wait = !move.tool && !shownGridHint_ ? std::min(delay, kFirstGridDelay) : delay;
+    if (now - idleSince_ < wait) return;
+    show(move);
 }
 
-void ToolHint::show(vel::GameObject& tool) {
-    vel::Vec3 at = tool.transform().position();
-    auto use = velvetina::useOf(tool);
-    vel::GameObject* target = use == velvetina::PressKind::drag ? nearestTarget(engine(), tool) : nullptr;
-    if (use == velvetina::PressKind::drag && !target) return;  // nothing to show it on yet
+void ToolHint::show(const Move& move) {
     showing_ = true;
-    if (target) velvetina::showDrag(*hand, at, target->transform().position(), *this);
-    else velvetina::showTap(*hand, at, *this);
+    if (!move.tool) shownGridHint_ = true;
+    if (move.drag) velvetina::showDrag(*hand, move.from, move.to, *this);
+    else velvetina::showTap(*hand, move.from, *this);
 }
 
 void ToolHint::hide() {

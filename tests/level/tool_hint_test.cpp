@@ -1,10 +1,12 @@
 #include "level/tool_hint.hpp"
 #include "level/tool_rows.hpp"
 #include "level_fixture.hpp"
+#include "platform/ui/widgets.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -19,6 +21,7 @@ struct HintScene {
         target.addComponent<vel::BoxCollider>().size = {1, 1, 0};
         bell = &rig.tool("fixtureHintBell", {6, -3, 0});
         bell->getComponent<vel::BoxCollider>()->setEnabled(false);
+        rig.hand->setActive(false);  // the level's own hand is away
         hand = &rig.object("hintHand");
         auto& hint = rig.object("hint").addComponent<ToolHint>();
         hint.hand.reset(hand);
@@ -35,7 +38,10 @@ struct HintScene {
 const velvetina::ToolRows kHintRows{
     velvetina::begin{"fixtureHintBrush", "fixtureHintTarget", [](level3&, GameObject&, GameObject&) {}},
     velvetina::press{"fixtureHintBell", [](level3&, GameObject&) {}},
+    velvetina::button{"fixtureHintItem"},
 };
+
+void offer(GameObject& tool, bool on) { tool.getComponent<vel::BoxCollider>()->setEnabled(on); }
 
 TEST(ToolHint, AfterTheDelayTheHandShowsTheDragAndHidesAtTheNextTouch) {
     velvetina::ToolRowsRegistration registration(kHintRows);
@@ -99,6 +105,68 @@ TEST(ToolHint, ANewOfferWaitsAgainAndADelayOfZeroNeverShows) {
     HintScene scene(rig, 0);
     rig.seconds(30);
     EXPECT_FALSE(scene.hand->activeSelf());
+}
+
+TEST(ToolHint, TheToolOfferedLastIsShownWhileTheOneBeforeStaysOffered) {
+    velvetina::ToolRowsRegistration registration(kHintRows);
+    LevelRig rig;
+    HintScene scene(rig);
+    offer(*scene.brush, false);
+    offer(*scene.bell, true);  // a style card
+    rig.seconds(5.2);
+    ASSERT_EQ(scene.hint->pointsAt(), scene.bell);
+    offer(*scene.brush, true);  // the card brought the brush; the card stays offered
+    rig.frames(1);
+    EXPECT_FALSE(scene.hand->activeSelf()) << "a new offer waits again";
+    rig.seconds(5.2);
+    EXPECT_EQ(scene.hint->pointsAt(), scene.brush);
+    rig.seconds(3);
+    EXPECT_EQ(scene.hint->pointsAt(), scene.brush) << "and stays on it";
+}
+
+TEST(ToolHint, OneHandAtATimeAndNoneWhileAToolIsHeld) {
+    velvetina::ToolRowsRegistration registration(kHintRows);
+    LevelRig rig;
+    HintScene scene(rig);
+    rig.seconds(5.2);
+    ASSERT_TRUE(scene.hand->activeSelf());
+    rig.hand->setActive(true);  // the level points at the target itself
+    rig.frames(1);
+    EXPECT_FALSE(scene.hand->activeSelf());
+    rig.seconds(6);
+    EXPECT_FALSE(scene.hand->activeSelf()) << "never on top of the level's own hand";
+    rig.hand->setActive(false);
+
+    vel::Vec3 at = scene.brush->transform().position();
+    rig.input->script().press({at.x, at.y}).hold(60 * 7);  // a drag that lasts
+    for (int i = 0; i < 60 * 7; ++i) {
+        rig.frames(1);
+        ASSERT_FALSE(scene.hand->activeSelf()) << "frame " << i << " of the hold";
+    }
+    rig.input->script().release();
+    rig.playInput();
+}
+
+TEST(ToolHint, WithNoToolOfferedTheFirstGridItemIsTappedSoon) {
+    velvetina::ToolRowsRegistration registration(kHintRows);
+    LevelRig rig;
+    HintScene scene(rig);
+    offer(*scene.brush, false);
+    GameObject& grid = rig.object("grid", {2, -2, 0});
+    for (int i = 0; i < 3; ++i) {
+        GameObject& item = rig.object(std::to_string(i), {1.5f * static_cast<float>(i), 0, 0}, &grid);
+        item.addComponent<vel::Image>().size = {1, 1, 0};
+        item.addComponent<vel::Button>().onClickOperation = "fixtureHintItem";
+    }
+    rig.seconds(ToolHint::kFirstGridDelay + 0.1);
+    ASSERT_EQ(scene.hint->pointsAt(), &grid.child(0)) << "the grid's start needs no long wait";
+    EXPECT_NEAR(scene.hand->transform().position().x, 2, 1e-4f);
+    rig.input->script().tap({0, 4});
+    rig.playInput();
+    rig.seconds(ToolHint::kFirstGridDelay + 0.1);
+    EXPECT_FALSE(scene.hand->activeSelf()) << "later hints wait the whole delay";
+    rig.seconds(ToolHint::kDefaultDelay);
+    EXPECT_TRUE(scene.hand->activeSelf());
 }
 
 }  // namespace
