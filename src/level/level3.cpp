@@ -154,11 +154,11 @@ void level3::update() {
     vel::guarded(this, "update: steamer meter", [&] {
         if (!isSteamerWorking) return;
         vel::Slider& meter = *statusSlider;
-        if (meter.value > 0.97f) {
+        if (meter.value > kSteamerDone) {
             startStation("steamerDone");
         } else {
             meter.gameObject().setActive(true);
-            meter.setValue(meter.value + 0.002f);
+            meter.setValue(meter.value + kSteamerDone / kSteamerHoldSeconds * engine().time().deltaTime);
         }
     });
 }

@@ -139,16 +139,25 @@ TEST(LevelStart, GridLevelsShowOnlyTheChosenDoll) {
     std::filesystem::remove(prefsFile);
 }
 
-TEST(LevelSteamer, MeterRisesWhileWorkingAndStartsTheCompletionOnce) {
-    LevelRig rig("level1");
-    int& done = rig.countStation("steamerDone", [&] { rig.level->isSteamerWorking = false; });
-    rig.level->isSteamerWorking = true;
-    rig.frames(1);
-    EXPECT_TRUE(rig.meter->gameObject().activeSelf());
-    EXPECT_NEAR(rig.meter->value, 0.002f, 1e-6f);
-    rig.frames(600);
-    EXPECT_EQ(done, 1);
-    EXPECT_GT(rig.meter->value, 0.97f);
+TEST(LevelSteamer, MeterFillsInAboutEightSecondsOfHoldingAtAnyFrameRateAndStartsTheCompletionOnce) {
+    for (double fps : {20.0, 30.0, 60.0, 144.0}) {
+        SCOPED_TRACE(fps);
+        LevelRig rig("level1");
+        int& done = rig.countStation("steamerDone", [&] { rig.level->isSteamerWorking = false; });
+        rig.level->isSteamerWorking = true;
+        rig.engine.runFrames(1, 1.0 / fps);
+        EXPECT_TRUE(rig.meter->gameObject().activeSelf());
+        double held = 1.0 / fps;
+        while (done == 0 && held < 30) {
+            rig.engine.runFrames(1, 1.0 / fps);
+            held += 1.0 / fps;
+        }
+        EXPECT_EQ(done, 1);
+        EXPECT_NEAR(held, level3::kSteamerHoldSeconds, 0.25);
+        EXPECT_GT(rig.meter->value, level3::kSteamerDone);
+        rig.engine.runFrames(30, 1.0 / fps);
+        EXPECT_EQ(done, 1);
+    }
 
     // Stopping below the threshold leaves the meter where it is.
     LevelRig early("level1");
