@@ -108,6 +108,7 @@ void Sponge::showerApply2(vel::GameObject& collision) {
 
     rinsingMaskPatches_ = false;
     salon().retireTool(shower, &shower.child(0));
+    shower.child(0).setActive(false);  // the water stops with the rinse
     setMaskPatches(patches(), false, false, false);
     setOpacity(L, *spa.waterDrops, 255.0f);  // any alpha of 1 or more draws fully opaque
     scaleTo(shower, 1.0f);

@@ -184,10 +184,13 @@ TEST(SpongeStation, TheShowerRinsesTheMaskPatchesOnlyAfterTheSponge) {
     EXPECT_FALSE(rig.patches().child(0).activeSelf());
     // The rinse switched the shower's sensor off; picking the shower up turns it on again.
     vel::GameObject& shower = *L.part<Washing>().shower2;
-    EXPECT_FALSE(shower.child(0).getComponent<vel::BoxCollider>()->enabled());
+    vel::GameObject& water = *shower.findChild("showerCollider2");
+    EXPECT_FALSE(water.getComponent<vel::BoxCollider>()->enabled());
+    EXPECT_FALSE(water.activeSelf()) << "the water stops with the rinse";
     L.salon().offerTool(shower);
     shower.require<level3DragTool>().onPointerDown();
-    EXPECT_TRUE(shower.child(0).getComponent<vel::BoxCollider>()->enabled());
+    EXPECT_TRUE(water.getComponent<vel::BoxCollider>()->enabled());
+    EXPECT_TRUE(water.activeSelf());
 }
 
 TEST(TweezersStation, PluckingNeedsEveryBrowPatchThenOffersTheStrip) {
