@@ -158,7 +158,7 @@ void level3::update() {
             startStation("steamerDone");
         } else {
             meter.gameObject().setActive(true);
-            meter.setValue(meter.value + kSteamerDone / kSteamerHoldSeconds * engine().time().deltaTime);
+            meter.setValue(meter.value + kSteamerFillPerSecond * engine().time().deltaTime);
         }
     });
 }

@@ -67,8 +67,9 @@ public:
     VEL_FIELD(vel::Ref<vel::SoundSource>, CaptureSound);
     VEL_FIELD(vel::Ref<vel::GameObject>, flash);
     VEL_FIELD(bool, isSteamerWorking, false);
-    // The steamer's meter fills to `kSteamerDone` in this much holding, whatever the frame rate.
-    static constexpr float kSteamerHoldSeconds = 8.0f;
+    // The steamer's meter fills by game time (about 8 s of holding to `kSteamerDone`), whatever
+    // the frame rate.
+    static constexpr float kSteamerFillPerSecond = 0.12f;
     static constexpr float kSteamerDone = 0.97f;
     VEL_FIELD(bool, isMaskTurn, false);
     // The next-level button some levels show at the end of their chain.
