@@ -28,13 +28,7 @@ void PixelsFilledPerFrame(benchmark::State& state, const std::string& scene) {
 
 // One benchmark per scene file shipped.
 const bool registered = [] {
-    std::vector<std::string> scenes;
-    std::error_code error;
-    for (const auto& file : std::filesystem::directory_iterator(
-             std::filesystem::path(VELVETINA_ASSETS_DIR) / "scenes", error))
-        if (file.path().extension() == ".json") scenes.push_back(file.path().stem().string());
-    std::sort(scenes.begin(), scenes.end());
-    for (const std::string& scene : scenes)
+    for (const std::string& scene : bench::shippedScenes())
         benchmark::RegisterBenchmark(("PixelsFilledPerFrame/" + scene).c_str(),
                                      [scene](benchmark::State& s) { PixelsFilledPerFrame(s, scene); })
             ->Iterations(1)

@@ -12,14 +12,28 @@
 #include "platform/tween/tweens.hpp"
 #include "platform/ui/ui_system.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace bench {
 
 inline bool shippedScene(const char* name) {
     return std::filesystem::exists(std::filesystem::path(VELVETINA_ASSETS_DIR) / "scenes" /
                                    (std::string(name) + ".json"));
+}
+
+// Every scene file shipped, by name, sorted.
+inline std::vector<std::string> shippedScenes() {
+    std::vector<std::string> scenes;
+    std::error_code error;
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::filesystem::path(VELVETINA_ASSETS_DIR) / "scenes", error))
+        if (file.path().extension() == ".json") scenes.push_back(file.path().stem().string());
+    std::sort(scenes.begin(), scenes.end());
+    return scenes;
 }
 
 struct GameEngine {

@@ -84,10 +84,12 @@ if ! diff "$work/before" "$work/after" > "$work/changes"; then
     fail "installing and removing the package changed the system"
 fi
 
-# The player keeps their preferences and photos, and nothing else was written for them.
+# The player keeps their preferences and photos, and nothing else was written for them but the
+# cache of rasterised pictures.
 left=$(cd "$home" && find . -type f | sort)
 grep -q "^./.config/velvetina/prefs.json$" <<<"$left" || fail "no preferences kept: $left"
 grep -q "^./Pictures/Velvetina/.*\.png$" <<<"$left" || fail "no photos kept: $left"
-others=$(grep -v -e "^./.config/velvetina/prefs.json$" -e "^./Pictures/Velvetina/[^/]*\.png$" <<<"$left" || true)
+others=$(grep -v -e "^./.config/velvetina/prefs.json$" -e "^./Pictures/Velvetina/[^/]*\.png$" \
+    -e "^./.cache/velvetina/pictures/[0-9a-f]*\.raster$" <<<"$left" || true)
 [ -z "$others" ] || fail "the game left other files in the player's home: $others"
 echo "check-package: removed cleanly; the player kept their preferences and photos"

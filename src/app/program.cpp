@@ -214,6 +214,7 @@ private:
         preferences_.emplace(options_.prefs.empty() ? defaultPrefsFile(env, kProgramName)
                                                     : std::filesystem::path(options_.prefs));
         gallery_.emplace(options_.pictures.empty() ? picturesDir(env) : std::filesystem::path(options_.pictures));
+        pictureCache_ = appCacheDir(env, kProgramName) / "pictures";
         loader_.emplace(assets_);
         return std::nullopt;
     }
@@ -249,6 +250,7 @@ private:
         render.height = options_.height;
         render.title = std::string(kGameTitle);
         render.assetsDir = assets_;
+        render.pictureCacheDir = pictureCache_;
         try {
             renderer_ = &engine_.addSystem(std::make_unique<RenderSystem>(engine_, render));
         } catch (const RenderError& e) {
@@ -393,6 +395,7 @@ private:
     std::string firstScene_;
     std::optional<Preferences> preferences_;
     std::optional<Gallery> gallery_;
+    std::filesystem::path pictureCache_;  // rasterised pictures kept across runs
     std::optional<SceneLoader> loader_;
     Engine engine_;
     InputSystem* input_ = nullptr;

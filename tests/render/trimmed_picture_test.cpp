@@ -130,6 +130,18 @@ TEST_P(TrimmedPictures, HeldOnceAndOnlyItsContent) {
     sprite("clear", "clear.svg", {0, 0, 0});
     EXPECT_EQ(at(0, 0), kBlack);
     EXPECT_EQ(cache.get(*Picture::parse("clear.svg")), clear);  // not rasterised again
+
+    // The same picture under another name, or recoloured where it has no key colour to change,
+    // is the same entry; a real recolour is a picture of its own.
+    writeFile(assets / "copy.svg", kCornerSvg);
+    writeFile(assets / "sub/corner.svg", kCornerSvg);
+    std::size_t held = cache.textureCount();
+    EXPECT_EQ(cache.get(*Picture::parse("copy.svg")), corner);
+    EXPECT_EQ(cache.get(*Picture::parse("sub/corner.svg")), corner);
+    EXPECT_EQ(cache.get(*Picture::parse("big.svg?recolor=00ff00")), cache.get(*Picture::parse("big.svg")));
+    EXPECT_EQ(cache.textureCount(), held + 1);
+    EXPECT_NE(cache.get(*Picture::parse("corner.svg?recolor=00ff00")), corner);
+    EXPECT_EQ(cache.textureCount(), held + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, TrimmedPictures, ::testing::Values(Output::offscreen, Output::window),

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 namespace vel {
 
@@ -115,37 +116,53 @@ std::pair<int, int> rasterSize(Vec2 natural, float pixelScale) {
     return {side(w), side(h)};
 }
 
+std::optional<PictureSource> readPictureSource(const std::filesystem::path& assetsDir, const Picture& picture,
+                                               float pixelScale, std::string* error) {
+    auto failWith = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    std::filesystem::path file = assetsDir / picture.path;
+    PictureSource source;
+    source.svg = isSvg(file);
+    std::string why;
+    auto bytes = readFileText(file, &why, source.svg ? kMaxSvgFileBytes : kDefaultMaxFileBytes);
+    if (!bytes) return failWith("cannot read " + file.string() + ": " + why);
+    if (bytes->empty()) return failWith(file.string() + " is empty");
+    source.bytes = std::move(*bytes);
+    char key[64];
+    if (!source.svg) {
+        std::snprintf(key, sizeof key, "%016llx.picture", static_cast<unsigned long long>(hashBytes(source.bytes)));
+        source.key = key;
+        return source;
+    }
+    if (picture.recolor) source.bytes = recolorSvg(std::move(source.bytes), *picture.recolor);
+    // Without a size of its own the document's shapes would decide how many pixels it costs.
+    const auto natural = svgNaturalSize(source.bytes);
+    if (!natural) return failWith(file.string() + " has no size in pixels (width and height, or a viewBox)");
+    source.natural = *natural;
+    std::tie(source.rasterW, source.rasterH) = rasterSize(*natural, pixelScale);
+    std::snprintf(key, sizeof key, "%016llx.svg@%dx%d", static_cast<unsigned long long>(hashBytes(source.bytes)),
+                  source.rasterW, source.rasterH);
+    source.key = key;
+    return source;
+}
+
 namespace {
 
-// The picture's canvas as its loader made it (SVGs: 32-bit with alpha in the top byte).
-SurfacePtr rasteriseCanvas(const std::filesystem::path& assetsDir, const Picture& picture, float pixelScale,
-                           Vec2* naturalSize, std::string* error) {
+// The source's canvas as its loader made it (SVGs: 32-bit with alpha in the top byte).
+SurfacePtr rasteriseSource(const PictureSource& source, Vec2* naturalSize, std::string* error) {
     auto failWith = [&](std::string why) {
         if (error) *error = std::move(why);
         return SurfacePtr{};
     };
-    std::filesystem::path file = assetsDir / picture.path;
-    if (!isSvg(file)) {
-        SurfacePtr surface(IMG_Load(file.string().c_str()));
-        if (!surface) return failWith(IMG_GetError());
-        if (naturalSize) *naturalSize = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
-        return surface;
-    }
-    std::string why;
-    auto text = readFileText(file, &why, kMaxSvgFileBytes);
-    if (!text) return failWith("cannot read " + file.string() + ": " + why);
-    if (text->empty()) return failWith(file.string() + " is empty");
-    if (picture.recolor) *text = recolorSvg(std::move(*text), *picture.recolor);
-    // Without a size of its own the document's shapes would decide how many pixels it costs.
-    const auto natural = svgNaturalSize(*text);
-    if (!natural) return failWith(file.string() + " has no size in pixels (width and height, or a viewBox)");
-    const auto [w, h] = rasterSize(*natural, pixelScale);
-    SDL_RWops* rw = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
-    if (!rw) return failWith(std::string("cannot read the SVG: ") + SDL_GetError());
-    SurfacePtr surface(IMG_LoadSizedSVG_RW(rw, w, h));
+    SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
+    if (!rw) return failWith(std::string("cannot read the picture: ") + SDL_GetError());
+    SurfacePtr surface(source.svg ? IMG_LoadSizedSVG_RW(rw, source.rasterW, source.rasterH) : IMG_Load_RW(rw, 0));
     SDL_RWclose(rw);
-    if (!surface) return failWith(std::string("not a usable SVG: ") + IMG_GetError());
-    if (naturalSize) *naturalSize = *natural;
+    if (!surface) return failWith(std::string(source.svg ? "not a usable SVG: " : "not a usable picture: ") + IMG_GetError());
+    if (naturalSize)
+        *naturalSize = source.svg ? source.natural : Vec2{static_cast<float>(surface->w), static_cast<float>(surface->h)};
     return surface;
 }
 
@@ -176,7 +193,9 @@ SurfacePtr copyAsArgb(const SDL_Surface& from, const SDL_Rect& rect) {
 
 SurfacePtr rasterisePicture(const std::filesystem::path& assetsDir, const Picture& picture, float pixelScale,
                             Vec2* naturalSize, std::string* error) {
-    SurfacePtr canvas = rasteriseCanvas(assetsDir, picture, pixelScale, naturalSize, error);
+    auto source = readPictureSource(assetsDir, picture, pixelScale, error);
+    if (!source) return nullptr;
+    SurfacePtr canvas = rasteriseSource(*source, naturalSize, error);
     return canvas ? toArgb(canvas.release()) : nullptr;
 }
 
@@ -202,8 +221,63 @@ TrimmedPicture trimPicture(SurfacePtr canvas) {
     return out;
 }
 
-PictureCache::PictureCache(SDL_Renderer* renderer, std::filesystem::path assetsDir, Holding holding)
-    : renderer_(renderer), assetsDir_(std::move(assetsDir)), holding_(holding) {
+namespace {
+
+std::string maskSuffix(float cutoff) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "#mask%.3f", cutoff);
+    return suffix;
+}
+
+// White where the picture's alpha exceeds `cutoff`, else clear.
+void makeMask(SDL_Surface& surface, float cutoff) {
+    SDL_LockSurface(&surface);
+    int limit = static_cast<int>(std::clamp(cutoff, 0.0f, 1.0f) * 255.0f);
+    for (int y = 0; y < surface.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) + y * surface.pitch);
+        for (int x = 0; x < surface.w; ++x)
+            row[x] = static_cast<int>(row[x] >> 24) > limit ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    }
+    SDL_UnlockSurface(&surface);
+}
+
+}  // namespace
+
+MadePicture makePicture(const std::filesystem::path& assetsDir, const Picture& picture, float pixelScale,
+                        std::optional<float> maskCutoff, RasterCache* disk) {
+    MadePicture made;
+    auto source = readPictureSource(assetsDir, picture, pixelScale, &made.why);
+    if (!source) return made;
+    made.key = source->key + (maskCutoff ? maskSuffix(*maskCutoff) : std::string());
+    const bool keep = disk && source->svg;
+    if (keep) {
+        if (auto cached = disk->load(made.key, source->bytes)) {
+            made.trimmed = std::move(cached->picture);
+            made.size = cached->natural;
+            made.ok = true;
+            return made;
+        }
+    }
+    SurfacePtr canvas = rasteriseSource(*source, &made.size, &made.why);
+    if (canvas && maskCutoff) {
+        canvas = toArgb(canvas.release());
+        if (canvas) makeMask(*canvas, *maskCutoff);
+    }
+    if (!canvas) return made;
+    made.ok = true;
+    made.rasterised = source->svg;
+    made.trimmed = trimPicture(std::move(canvas));
+    if (keep && made.trimmed.canvasW > 0) {
+        CachedRaster entry{std::move(made.trimmed), made.size};
+        disk->store(made.key, source->bytes, entry);
+        made.trimmed = std::move(entry.picture);
+    }
+    return made;
+}
+
+PictureCache::PictureCache(SDL_Renderer* renderer, std::filesystem::path assetsDir, Holding holding,
+                           std::unique_ptr<RasterCache> disk)
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)), holding_(holding), disk_(std::move(disk)) {
     IMG_Init(IMG_INIT_PNG);  // once here, not lazily from several loading threads
 }
 
@@ -213,6 +287,7 @@ void PictureCache::clear() {
     for (auto& [key, entry] : entries_)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     entries_.clear();
+    byReference_.clear();
 }
 
 void PictureCache::setPixelScale(float scale) {
@@ -233,13 +308,21 @@ void PictureCache::warnOnce(const std::string& key, const std::string& why) {
     if (failed_.insert(key).second) log::warn("picture \"{}\" not drawn: {}", key, why);
 }
 
-const PictureCache::Entry* PictureCache::store(const std::string& key, TrimmedPicture trimmed, Vec2 size) {
+const PictureCache::Entry* PictureCache::store(const std::string& lookup, MadePicture made) {
+    if (!made.ok) {
+        warnOnce(lookup, made.why);
+        return nullptr;
+    }
+    if (made.rasterised) ++rasterised_;
+    // Another reference to the same picture may have brought it in the meantime.
+    if (auto it = entries_.find(made.key); it != entries_.end()) return byReference_[lookup] = &it->second;
+    TrimmedPicture& trimmed = made.trimmed;
     if (trimmed.canvasW <= 0 || trimmed.canvasH <= 0) {
-        warnOnce(key, "no pixels");
+        warnOnce(lookup, "no pixels");
         return nullptr;
     }
     Entry entry;
-    entry.size = size;
+    entry.size = made.size;
     entry.canvasW = trimmed.canvasW;
     entry.canvasH = trimmed.canvasH;
     entry.held = trimmed.held;
@@ -247,7 +330,7 @@ const PictureCache::Entry* PictureCache::store(const std::string& key, TrimmedPi
     if (trimmed.pixels && holding_ == Holding::textures) {
         entry.texture = SDL_CreateTextureFromSurface(renderer_, trimmed.pixels.get());
         if (!entry.texture) {
-            warnOnce(key, std::string("no texture: ") + SDL_GetError());
+            warnOnce(lookup, std::string("no texture: ") + SDL_GetError());
             return nullptr;
         }
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -256,75 +339,55 @@ const PictureCache::Entry* PictureCache::store(const std::string& key, TrimmedPi
         entry.visible = visibleBounds(*trimmed.pixels);
         entry.pixels = std::move(trimmed.pixels);
     }
-    auto [it, fresh] = entries_.try_emplace(key);
-    if (!fresh && it->second.texture) SDL_DestroyTexture(it->second.texture);
-    it->second = std::move(entry);
-    return &it->second;
+    const Entry* held = &(entries_[made.key] = std::move(entry));
+    return byReference_[lookup] = held;
+}
+
+const PictureCache::Entry* PictureCache::find(const std::string& lookup) const {
+    auto it = byReference_.find(lookup);
+    return it == byReference_.end() ? nullptr : it->second;
+}
+
+const PictureCache::Entry* PictureCache::make(const std::string& lookup, const Picture& picture,
+                                              std::optional<float> maskCutoff) {
+    if (failed_.count(lookup)) return nullptr;
+    return store(lookup, makePicture(assetsDir_, picture, scale_, maskCutoff, disk_.get()));
 }
 
 const PictureCache::Entry* PictureCache::get(const Picture& picture) {
     if (picture.empty()) return nullptr;
-    // A picture that is not recoloured is keyed by its path: no key is made for it every frame.
+    // A picture that is not recoloured is looked up by its path: no text is made for it every frame.
     std::string recoloured;
-    const std::string& key = picture.recolor ? (recoloured = picture.key()) : picture.path;
-    if (auto it = entries_.find(key); it != entries_.end()) return &it->second;
-    if (failed_.count(key)) return nullptr;
-    std::string why;
-    Vec2 size;
-    SurfacePtr canvas = rasteriseCanvas(assetsDir_, picture, scale_, &size, &why);
-    if (!canvas) {
-        warnOnce(key, why);
-        return nullptr;
-    }
-    return store(key, trimPicture(std::move(canvas)), size);
+    const std::string& lookup = picture.recolor ? (recoloured = picture.key()) : picture.path;
+    if (const Entry* entry = find(lookup)) return entry;
+    return make(lookup, picture, std::nullopt);
 }
 
 const PictureCache::Entry* PictureCache::getMask(const Picture& picture, float cutoff) {
     if (picture.empty()) return nullptr;
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, "#mask%.3f", cutoff);
-    std::string key = picture.key() + suffix;
-    if (auto it = entries_.find(key); it != entries_.end()) return &it->second;
-    if (failed_.count(picture.key())) return nullptr;
-    std::string why;
-    Vec2 size;
-    SurfacePtr surface = rasterisePicture(assetsDir_, picture, scale_, &size, &why);
-    if (!surface) {
-        warnOnce(picture.key(), why);
-        return nullptr;
-    }
-    SDL_LockSurface(surface.get());
-    int limit = static_cast<int>(std::clamp(cutoff, 0.0f, 1.0f) * 255.0f);
-    for (int y = 0; y < surface->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < surface->w; ++x)
-            row[x] = static_cast<int>(row[x] >> 24) > limit ? 0xFFFFFFFFu : 0x00FFFFFFu;
-    }
-    SDL_UnlockSurface(surface.get());
-    return store(key, trimPicture(std::move(surface)), size);
+    std::string lookup = picture.key() + maskSuffix(cutoff);
+    if (const Entry* entry = find(lookup)) return entry;
+    return make(lookup, picture, cutoff);
 }
 
 void PictureCache::preload(const std::vector<Picture>& pictures) {
     struct Job {
         Picture picture;
-        std::string key;
-        TrimmedPicture trimmed;
-        Vec2 size;
-        std::string why;
-        bool ok = false;
+        std::string lookup;
+        MadePicture made;
     };
     std::vector<Job> jobs;
     std::set<std::string> seen;
     for (const Picture& p : pictures) {
         if (p.empty()) continue;
-        std::string key = p.key();
-        if (entries_.count(key) || failed_.count(key) || !seen.insert(key).second) continue;
-        jobs.push_back({p, key, {}, {}, {}});
+        std::string lookup = p.recolor ? p.key() : p.path;
+        if (byReference_.count(lookup) || failed_.count(lookup) || !seen.insert(lookup).second) continue;
+        jobs.push_back({p, lookup, {}});
     }
     if (jobs.empty()) return;
-    // Workers rasterise and trim, each freeing its canvas at once; this thread stores the
-    // pictures as they come (textures are made on the renderer's thread). Workers wait while
-    // as many pictures as there are workers wait to be stored.
+    // Workers make the pictures, each freeing its canvas at once; this thread stores them as
+    // they come (textures are made on the renderer's thread). Workers wait while as many
+    // pictures as there are workers wait to be stored.
     unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::mutex mutex;
     std::condition_variable ready, room;
@@ -340,9 +403,7 @@ void PictureCache::preload(const std::vector<Picture>& pictures) {
                 i = next++;
             }
             Job& job = jobs[i];
-            SurfacePtr canvas = rasteriseCanvas(assetsDir_, job.picture, scale_, &job.size, &job.why);
-            job.ok = canvas != nullptr;
-            job.trimmed = trimPicture(std::move(canvas));
+            job.made = makePicture(assetsDir_, job.picture, scale_, std::nullopt, disk_.get());
             std::lock_guard lock(mutex);
             done.push_back(i);
             ready.notify_one();
@@ -367,9 +428,7 @@ void PictureCache::preload(const std::vector<Picture>& pictures) {
             done.pop_back();
             room.notify_one();
         }
-        Job& job = jobs[i];
-        if (job.ok) store(job.key, std::move(job.trimmed), job.size);
-        else warnOnce(job.key, job.why);
+        store(jobs[i].lookup, std::move(jobs[i].made));
     }
     for (auto& t : threads) t.join();
 }

@@ -4,6 +4,8 @@
 // they are. A picture that is missing or broken logs one warning and is then skipped.
 
 #include "platform/core/picture.hpp"
+#include "platform/render/raster_cache.hpp"
+#include "platform/render/trimmed_picture.hpp"
 
 #include <SDL.h>
 
@@ -19,11 +21,6 @@
 #include <vector>
 
 namespace vel {
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // Natural size (design pixels) of an SVG document: its root width/height, else its viewBox.
 std::optional<Vec2> svgNaturalSize(std::string_view svgText);
@@ -46,18 +43,38 @@ std::string recolorSvg(std::string svgText, Color color);
 SurfacePtr rasterisePicture(const std::filesystem::path& assetsDir, const Picture& picture, float pixelScale,
                             Vec2* naturalSize, std::string* error);
 
-// The part of a rasterised picture worth holding: its visible content with one clear texel
-// round it (so filtering at its edge reads what the whole canvas would), as ARGB8888.
-struct TrimmedPicture {
-    SurfacePtr pixels;  // null when nothing of the picture is visible
-    SDL_Rect held{};    // where `pixels` lie in the whole canvas
-    int canvasW = 0, canvasH = 0;
+// What a picture is drawn from: its file's bytes (an SVG recoloured) and, for an SVG, its design
+// size and the pixels it is rasterised to. `key` names the picture by what it looks like: two
+// references to the same bytes at the same size share it.
+struct PictureSource {
+    std::string bytes;
+    bool svg = false;
+    Vec2 natural;
+    int rasterW = 0, rasterH = 0;
+    std::string key;
 };
+std::optional<PictureSource> readPictureSource(const std::filesystem::path& assetsDir, const Picture& picture,
+                                               float pixelScale, std::string* error);
+
+// A picture made ready to hold: its source read, its raster found on disk or rasterised (and
+// kept there), turned into a mask when `maskCutoff` is given, and trimmed. Any thread.
+struct MadePicture {
+    std::string key;  // the source's key (and the mask's cutoff)
+    TrimmedPicture trimmed;
+    Vec2 size;
+    bool ok = false;
+    bool rasterised = false;  // not found on disk
+    std::string why;
+};
+MadePicture makePicture(const std::filesystem::path& assetsDir, const Picture& picture, float pixelScale,
+                        std::optional<float> maskCutoff, RasterCache* disk);
+
 // Trims a rasterised picture (any 32-bit format with alpha in the top byte) to its content.
 TrimmedPicture trimPicture(SurfacePtr canvas);
 
 // Rasterised pictures, each held once: as a texture for a renderer that draws them, or as
-// pixels for one that blends them itself. Only the visible part of each picture is held.
+// pixels for one that blends them itself. Only the visible part of each picture is held, and
+// one entry serves every reference to the same bytes at the same size.
 class PictureCache {
 public:
     enum class Holding { textures, pixels };
@@ -79,7 +96,9 @@ public:
         float v1() const { return static_cast<float>(held.y + held.h) / static_cast<float>(canvasH); }
     };
 
-    PictureCache(SDL_Renderer* renderer, std::filesystem::path assetsDir, Holding holding = Holding::textures);
+    // `disk`, when given, keeps rasters across runs.
+    PictureCache(SDL_Renderer* renderer, std::filesystem::path assetsDir, Holding holding = Holding::textures,
+                 std::unique_ptr<RasterCache> disk = nullptr);
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
@@ -100,13 +119,19 @@ public:
     void preload(const std::vector<Picture>& pictures);
 
     void clear();
+    // Distinct pictures held (textures or pixel copies), and their bytes.
     std::size_t textureCount() const { return entries_.size(); }
-    // Bytes of pixels held (textures or pixel copies).
     std::size_t heldBytes() const;
+    // SVGs rasterised since the cache was made (not found on disk).
+    long long rasterisedCount() const { return rasterised_; }
     const std::filesystem::path& assetsDir() const { return assetsDir_; }
+    RasterCache* disk() const { return disk_.get(); }
 
 private:
-    const Entry* store(const std::string& key, TrimmedPicture trimmed, Vec2 size);
+    const Entry* find(const std::string& lookup) const;
+    const Entry* make(const std::string& lookup, const Picture& picture, std::optional<float> maskCutoff);
+    // Holds a made picture under its key and `lookup`; null (warned once) when it failed.
+    const Entry* store(const std::string& lookup, MadePicture made);
     void warnOnce(const std::string& key, const std::string& why);
 
     SDL_Renderer* renderer_;
@@ -114,8 +139,11 @@ private:
     Holding holding_;
     float scale_ = 1.0f;
     std::uint64_t nextSerial_ = 1;
-    std::unordered_map<std::string, Entry> entries_;
-    std::set<std::string> failed_;  // keys that failed (warned once each)
+    std::unique_ptr<RasterCache> disk_;
+    long long rasterised_ = 0;
+    std::unordered_map<std::string, Entry> entries_;  // by the source's key
+    std::unordered_map<std::string, const Entry*> byReference_;  // by the picture's text (and mask)
+    std::set<std::string> failed_;  // references that failed (warned once each)
 };
 
 }  // namespace vel

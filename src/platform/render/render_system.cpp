@@ -87,7 +87,10 @@ RenderSystem::RenderSystem(Engine& engine, RenderOptions options) : engine_(engi
     // we own the surface and blend them into it directly, from pictures held as pixels.
     direct_ = surface_ && copyQuads_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface_);
     pictures_ = std::make_unique<PictureCache>(
-        renderer_, options_.assetsDir, direct_ ? PictureCache::Holding::pixels : PictureCache::Holding::textures);
+        renderer_, options_.assetsDir, direct_ ? PictureCache::Holding::pixels : PictureCache::Holding::textures,
+        options_.pictureCacheDir.empty()
+            ? nullptr
+            : std::make_unique<RasterCache>(options_.pictureCacheDir, options_.pictureCacheBytes));
     if (direct_) target_ = screen_ = {static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, 0, 0,
                                       surface_->w, surface_->h};
     texts_ = std::make_unique<TextCache>(renderer_);

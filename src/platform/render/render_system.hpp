@@ -54,6 +54,9 @@ struct RenderOptions {
     bool vsync = true;
     // Masks composed on the CPU even where the renderer could blend them (tests compare both).
     bool cpuMasks = false;
+    // Rasterised pictures kept across runs here (none when empty), within this many bytes.
+    std::filesystem::path pictureCacheDir;
+    std::uint64_t pictureCacheBytes = std::uint64_t{512} << 20;
 };
 
 // The design area inside the output: pixels, origin top left, and output pixels per design pixel.

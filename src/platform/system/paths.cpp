@@ -61,7 +61,12 @@ std::filesystem::path dataHome(const EnvLookup& env) {
     return absoluteVar(env, "XDG_DATA_HOME").value_or(homeDir(env) / ".local" / "share");
 }
 
+std::filesystem::path cacheHome(const EnvLookup& env) {
+    return absoluteVar(env, "XDG_CACHE_HOME").value_or(homeDir(env) / ".cache");
+}
+
 std::filesystem::path appConfigDir(const EnvLookup& env, std::string_view app) { return configHome(env) / app; }
+std::filesystem::path appCacheDir(const EnvLookup& env, std::string_view app) { return cacheHome(env) / app; }
 std::filesystem::path appDataDir(const EnvLookup& env, std::string_view app) { return dataHome(env) / app; }
 std::filesystem::path defaultPrefsFile(const EnvLookup& env, std::string_view app) {
     return appConfigDir(env, app) / "prefs.json";

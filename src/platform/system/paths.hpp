@@ -22,9 +22,12 @@ std::filesystem::path homeDir(const EnvLookup& env);
 std::filesystem::path configHome(const EnvLookup& env);
 // $XDG_DATA_HOME, or ~/.local/share likewise.
 std::filesystem::path dataHome(const EnvLookup& env);
-// configHome/APP and dataHome/APP, APP being the program's folder name.
+// $XDG_CACHE_HOME, or ~/.cache likewise.
+std::filesystem::path cacheHome(const EnvLookup& env);
+// configHome/APP, dataHome/APP and cacheHome/APP, APP being the program's folder name.
 std::filesystem::path appConfigDir(const EnvLookup& env, std::string_view app);
 std::filesystem::path appDataDir(const EnvLookup& env, std::string_view app);
+std::filesystem::path appCacheDir(const EnvLookup& env, std::string_view app);
 // appConfigDir/prefs.json: the preferences file when the command line names none.
 std::filesystem::path defaultPrefsFile(const EnvLookup& env, std::string_view app);
 
