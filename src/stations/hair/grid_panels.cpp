@@ -87,6 +87,15 @@ void paintPatch(vel::GameObject& patch) { setPatch(patch, patch.activeSelf(), tr
 void clearPatches(vel::GameObject& patches) {
     forEachPatch(patches, [](vel::GameObject& p) { setPatch(p, false, false, false); });
 }
+bool keepPainted(vel::GameObject& patches) {
+    bool any = false;
+    forEachPatch(patches, [&](vel::GameObject& p) {
+        const bool painted = p.activeSelf() && p.require<vel::SpriteMask>().enabled();
+        setPatch(p, painted, painted, false);
+        any = any || painted;
+    });
+    return any;
+}
 
 void hidePolish(vel::GameObject& polishLayer) {
     polishLayer.require<vel::SpriteRenderer>().visible = false;

@@ -142,6 +142,9 @@ void ringOn(vel::GameObject& ring, vel::GameObject& button);
 void armPatches(vel::GameObject& patches);
 void paintPatch(vel::GameObject& patch);
 void clearPatches(vel::GameObject& patches);
+// Ends a painting unfinished: painted patches keep showing their layer and take no more touches,
+// the others are cleared. False when nothing was painted.
+bool keepPainted(vel::GameObject& patches);
 
 // The polish layer (decoNail[1]) without colour: its own picture hidden, its preview off.
 void hidePolish(vel::GameObject& polishLayer);

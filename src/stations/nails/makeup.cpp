@@ -81,13 +81,10 @@ void Makeup::makeUpClick() {
     L.clickEffect->play();
     grids::ringOn(*L.circle2, pressed);
 
-    // Every layer's unfinished painting is dropped; finished layers keep their own sprites.
-    for (auto& layer : makeupArray) {
-        previewOf(*layer).setActive(false);
-        maskMakeUp = vel::Ref<vel::GameObject>(patchesOf(*layer));
-        grids::clearPatches(*maskMakeUp);
-    }
+    // A new choice starts its kind's painting again; a kind left unfinished keeps what it shows.
     vel::GameObject& layer = *vel::at(makeupArray, grids.GridNumber, "makeup layer");
+    if (maskMakeUp != &patchesOf(layer)) keepUnfinished();
+    grids::clearPatches(patchesOf(layer));
     vel::GameObject& preview = previewOf(layer);
     preview.setActive(true);
     spriteOf(preview).setSprite(choicePicture(grids, grids.GridNumber, L.current, look.compareTag("band")));
@@ -145,6 +142,13 @@ void Makeup::brushRub(vel::GameObject& collision) {
     L.cameraBtn->setActive(true);
 }
 
+void Makeup::keepUnfinished() {
+    if (!maskMakeUp) return;
+    vel::GameObject& layer = vel::need(maskMakeUp->parent(), "makeup layer of the patches");
+    if (!grids::keepPainted(*maskMakeUp)) previewOf(layer).setActive(false);
+    maskMakeUp.reset(nullptr);
+}
+
 void Makeup::LensApply() {
     level3& L = level();
     GridPanels& grids = L.part<GridPanels>();
@@ -165,10 +169,16 @@ void Makeup::tickBtnMPress() {
     vel::GameObject& panel = *vel::at(grids.DecoGrid, grids.GridNumber, "makeup panel");
     grids::slide(L, panel, grids.pos->transform().position() + vel::Vec3{kPanelAway, 0, 0}, 0.3f);
 
-    grids::clearPatches(*maskMakeUp);
-    previewOf(*vel::at(makeupArray, grids.GridNumber, "makeup layer")).setActive(false);
-    // Not retired: an unfinished kind's brush can still be picked up, but finds no armed patch.
-    vel::tween::moveLocal(*brush, kBrushAway, 0.4f).ease(vel::Ease::linear).owner(L);
+    // What is painted stays on the doll, only not counted as a finished kind. With no choice in
+    // this kind the tick just moves on.
+    keepUnfinished();
+    if (brush) {
+        brush->require<vel::BoxCollider>().setEnabled(false);
+        brush->child(0).require<vel::BoxCollider>().setEnabled(false);
+        brush->require<level3DragTool>().isStop = true;
+        vel::tween::moveLocal(*brush, kBrushAway, 0.4f).ease(vel::Ease::linear).owner(L);
+        brush.reset(nullptr);
+    }
 
     next(L.part<hair::DressUp>().walkOver("lastMakeupGrid", 5.0f) ? makeupGridsDone : makeupGridDone);
 }

@@ -41,6 +41,8 @@ private:
     // Puts the selection ring on the pressed choice and plays the press feedback; returns the
     // choice's number (the button's name).
     int choose(vel::GameObject& button);
+    // Ends the painting in hand: what is painted stays on the doll and takes no more touches.
+    void keepUnfinished();
 };
 
 }  // namespace velvetina::nails

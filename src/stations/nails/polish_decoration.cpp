@@ -138,8 +138,8 @@ void PolishDecoration::tickNailDecoPress() {
     grids::slideAll(L, G.decGrids, G.gridPos2->transform().position() + vel::Vec3{20, 0, 0}, 0.5f);
     next(nailDecorationDone);
     retire(*brushNail);
-    grids::clearPatches(*G.maskNail);
-    polishLayer().child(0).setActive(false);
+    // Polish painted so far stays on the nail.
+    if (G.maskNail && !grids::keepPainted(*G.maskNail)) polishLayer().child(0).setActive(false);
     scaleTo(*brushNail, 0.7f);
     brushTo(L, *brushNail, {-10, -5, 0}, 0.7f);
 }

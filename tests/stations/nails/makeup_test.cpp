@@ -54,28 +54,38 @@ TEST(Makeup, AChoiceIsPaintedPatchByPatchAndThenBecomesTheLayersOwn) {
     EXPECT_FALSE(rig.level->cameraBtn->activeSelf());
 }
 
-TEST(Makeup, AnotherChoiceDropsEveryUnfinishedPaintingButKeepsFinishedLayers) {
+// A child loses no work she can see: a kind left half painted keeps its painted patches (they
+// take no more touches), another choice in the same kind starts it again.
+TEST(Makeup, AKindLeftHalfPaintedKeepsWhatShowsAndAnotherChoiceInAKindStartsItAgain) {
     GridLevelRig rig("level3");
     auto& m = rig.makeup;
     rig.press(rig.button("0", "makeUpClick", {0, 0, 0}, "0"));
     for (int i = 0; i < GridLevelRig::kPatches; ++i) m.brushRub(rig.patch(0, i));  // kind 0 finished
     rig.press(rig.button("1", "makeUpClick", {2, 0, 0}, "1"));
-    m.brushRub(rig.patch(1, 0));  // kind 1 half done
+    m.brushRub(rig.patch(1, 0));
+    m.brushRub(rig.patch(1, 1));
 
     // The eye lids keep their state for kind 1 only.
     rig.level->eyeBlink2->setActive(true);
-    rig.press(rig.button("3", "makeUpClick", {-2, 0, 0}, "1"));
+    rig.press(rig.button("3", "makeUpClick", {-2, 0, 0}, "1"));  // kind 1 again: starts over
     EXPECT_TRUE(rig.level->eyeBlink2->activeSelf());
+    EXPECT_TRUE(armed(rig.patch(1, 0)));
+    m.brushRub(rig.patch(1, 0));  // kind 1 half done
     rig.press(rig.button("2", "makeUpClick", {4, 0, 0}, "4"));
     EXPECT_FALSE(rig.level->eyeBlink2->activeSelf());
 
-    for (int kind : {0, 1}) {
-        EXPECT_FALSE(m.makeupArray[kind]->child(0).activeSelf()) << kind;
-        for (int i = 0; i < GridLevelRig::kPatches; ++i) EXPECT_FALSE(rig.patch(kind, i).activeSelf()) << kind;
-    }
+    EXPECT_FALSE(m.makeupArray[0]->child(0).activeSelf());
+    for (int i = 0; i < GridLevelRig::kPatches; ++i) EXPECT_FALSE(rig.patch(0, i).activeSelf());
     EXPECT_TRUE(m.makeupArray[0]->require<vel::SpriteRenderer>().visible);
     EXPECT_EQ(shown(*m.makeupArray[0]).path, "s1_0.svg");
-    EXPECT_FALSE(m.makeupArray[1]->require<vel::SpriteRenderer>().visible);
+
+    EXPECT_TRUE(m.makeupArray[1]->child(0).activeSelf()) << "the half painting still shows";
+    EXPECT_EQ(shown(m.makeupArray[1]->child(0)).path, "s2_3.svg");
+    EXPECT_TRUE(rig.patch(1, 0).activeSelf());
+    EXPECT_TRUE(rig.patch(1, 0).require<vel::SpriteMask>().enabled());
+    EXPECT_FALSE(rig.patch(1, 0).require<vel::CircleCollider>().enabled()) << "and takes no more touches";
+    for (int i = 1; i < GridLevelRig::kPatches; ++i) EXPECT_FALSE(rig.patch(1, i).activeSelf());
+    EXPECT_FALSE(m.makeupArray[1]->require<vel::SpriteRenderer>().visible) << "not a finished kind";
     EXPECT_EQ(rig.grids.GridNumber, 4);
     EXPECT_TRUE(armed(rig.patch(4, 0)));
 }
@@ -102,9 +112,10 @@ TEST(Makeup, TheSixthTickOfTheWalkBringsTheLevelUp) {
         EXPECT_EQ(levelUp, press < 6 ? 0 : 1) << press;
     }
     EXPECT_FALSE(rig.grids.gridBtns->activeSelf());  // the grids leave the banner alone on screen
-    // The tick clears the kind it leaves and sends its brush away without retiring it.
+    // The tick keeps nothing of a kind with nothing painted and retires its brush on its way out.
     EXPECT_FALSE(rig.patch(0, 0).activeSelf());
-    EXPECT_FALSE(rig.makeup.brushesArray[0]->require<level3DragTool>().isStop);
+    EXPECT_FALSE(rig.makeup.makeupArray[0]->child(0).activeSelf());
+    EXPECT_TRUE(rig.makeup.brushesArray[0]->require<level3DragTool>().isStop);
 }
 
 }  // namespace

@@ -171,16 +171,19 @@ TEST(NailPolish, TheSecondColourSetGetsTheGlitterBrush) {
     }
 }
 
-TEST(NailPolish, TheTickDropsAHalfPaintedColourAndTheSixthRoundShowsThePhotoButton) {
+TEST(NailPolish, TheTickKeepsAHalfPaintedColourAndTheSixthRoundShowsThePhotoButton) {
     ChosenColour c;
     Level5Rig& rig = c.rig;
     rig.polish().brushRubNail(c.patches->child(0));
     rig.grids().tickBtn1->setActive(true);
     rig.pressUi(*rig.grids().tickBtn1);
     EXPECT_FALSE(rig.grids().tickBtn1->activeSelf()) << "the tick hides itself in this scene";
-    EXPECT_FALSE(c.polish->child(0).activeSelf());
-    EXPECT_FALSE(c.polish->require<vel::SpriteRenderer>().visible);
-    EXPECT_FALSE(c.patches->child(0).activeSelf());
+    EXPECT_TRUE(c.polish->child(0).activeSelf()) << "the painted spot still shows";
+    EXPECT_FALSE(c.polish->require<vel::SpriteRenderer>().visible) << "not a finished colour";
+    EXPECT_TRUE(c.patches->child(0).activeSelf());
+    EXPECT_TRUE(c.patches->child(0).require<vel::SpriteMask>().enabled());
+    EXPECT_FALSE(c.patches->child(0).require<vel::CircleCollider>().enabled());
+    EXPECT_FALSE(c.patches->child(1).activeSelf());
     EXPECT_FALSE(Level5Rig::usable(*rig.polish().brushNail));
 
     rig.seconds(2.0);
