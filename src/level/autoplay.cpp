@@ -120,7 +120,7 @@ void LevelAutoplay::giveUp(std::string why) {
 std::string LevelAutoplay::progressKey(vel::Engine& engine, std::vector<vel::GameObject*>* tools) const {
     std::string key = engine.sceneName();
     if (level3* level = level3::Instance()) {
-        key += ' ' + std::to_string(level->fillValue) + ' ' + std::to_string(level->MaskCounter) + ' ' +
+        key += ' ' + std::to_string(level->fillValue) + ' ' + std::to_string(level->salon().MaskCounter()) + ' ' +
                std::to_string(level->photosTaken);
         if (auto* meter = level->statusSlider.get()) key += ' ' + std::to_string(meter->value);
     }

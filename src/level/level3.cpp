@@ -151,16 +151,7 @@ void level3::update() {
             FingerEffect->require<vel::ParticleSystem>().play();
         });
     }
-    vel::guarded(this, "update: steamer meter", [&] {
-        if (!isSteamerWorking) return;
-        vel::Slider& meter = *statusSlider;
-        if (meter.value > kSteamerDone) {
-            startStation("steamerDone");
-        } else {
-            meter.gameObject().setActive(true);
-            meter.setValue(meter.value + kSteamerFillPerSecond * engine().time().deltaTime);
-        }
-    });
+    for (auto& station : stations_) vel::guarded(this, station->stationKind().name, [&] { station->update(); });
 }
 
 // ---- grid highlight -------------------------------------------------------------------------

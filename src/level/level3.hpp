@@ -46,7 +46,6 @@ public:
     VEL_FIELD(vel::Ref<vel::GameObject>, group1);
     VEL_FIELD(vel::Ref<vel::GameObject>, group2);
     VEL_FIELD(vel::Ref<vel::GameObject>, eyeBlink2);
-    VEL_FIELD(int, MaskCounter, 0);
     VEL_FIELD(vel::Ref<vel::GameObject>, rays);
     VEL_FIELD(vel::Ref<vel::ParticleSystem>, clickEffect);
     VEL_FIELD(vel::Ref<vel::GameObject>, circle2);
@@ -66,12 +65,6 @@ public:
     VEL_FIELD(vel::Ref<vel::GameObject>, cameraBtn);
     VEL_FIELD(vel::Ref<vel::SoundSource>, CaptureSound);
     VEL_FIELD(vel::Ref<vel::GameObject>, flash);
-    VEL_FIELD(bool, isSteamerWorking, false);
-    // The steamer's meter fills by game time (about 8 s of holding to `kSteamerDone`), whatever
-    // the frame rate.
-    static constexpr float kSteamerFillPerSecond = 0.12f;
-    static constexpr float kSteamerDone = 0.97f;
-    VEL_FIELD(bool, isMaskTurn, false);
     // The next-level button some levels show at the end of their chain.
     VEL_FIELD(vel::Ref<vel::GameObject>, NextBtn);
 

@@ -45,12 +45,12 @@ bool Salon::patchFill(vel::GameObject& patch, vel::GameObject& layer) {
     const int count = static_cast<int>(patches.childCount());
     if (count == 0) vel::missing("patch layer of \"" + layer.path() + "\" has no patches");
     vel::Slider& meter = *level_.statusSlider;
-    ++level_.MaskCounter;
+    ++maskCounter_;
     meter.setValue(meter.value + 1.0f / static_cast<float>(count));
     showSprite(patch);
     setAnyCollider(patch, false);
     setPulse(patch, true);
-    if (level_.MaskCounter < count && !(meter.value > salon::kPatchComplete)) return false;
+    if (maskCounter_ < count && !(meter.value > salon::kPatchComplete)) return false;
     for (auto& each : patches.children()) {
         setAnyCollider(*each, false);
         setPulse(*each, true);
@@ -97,7 +97,7 @@ void Salon::offerTool(vel::GameObject& tool, bool resetCounter) {
     setCollider(tool, true);
     setPulse(tool, true);
     tool.require<level3DragTool>().isStop = false;
-    if (resetCounter) level_.MaskCounter = 0;
+    if (resetCounter) restartCount();
     level_.rays->setParent(tool.parent());
     level_.rays->transform().setLocalPosition({0, 0, 0});
 }

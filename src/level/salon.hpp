@@ -74,8 +74,17 @@ public:
     void showHand(vel::GameObject& target, float dy = salon::kHandAbove, float angle = salon::kHandAngle);
     void hideHand();
 
+    // MaskCounter: the patches (or contacts) the tool on offer has worked so far. The stations
+    // of every family count on it; the salon owns it, and every offer starts it again (offerTool,
+    // or restartCount in an offer that makes its tool usable another way).
+    int MaskCounter() const { return maskCounter_; }
+    // One more; returns the new count.
+    int countTouch() { return ++maskCounter_; }
+    void restartCount() { maskCounter_ = 0; }
+
 private:
     level3& level_;
+    int maskCounter_ = 0;
 };
 
 }  // namespace velvetina

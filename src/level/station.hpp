@@ -92,6 +92,9 @@ class Station {
 public:
     virtual ~Station() = default;
     virtual const StationClass& stationKind() const = 0;
+    // Every frame of the level, where the controller does its own per-frame work (a station
+    // that works while a tool is held).
+    virtual void update() {}
 
     level3& level() const { return *level_; }
     // The salon conventions (meter, fills, completion, rays, hand, sending tools home).

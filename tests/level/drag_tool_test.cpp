@@ -342,25 +342,31 @@ TEST(SelfPlay, PressesTheCameraOnlyOnceTheRetiredToolHasLandedAndAPauseHasPassed
     EXPECT_LT(pressedAt - landedAt, 1.0);  // a pause, not a stall
 }
 
+vel::Routine steamWhileHeld(level3& L, GameObject& steamer, int& completions) {
+    co_await vel::seconds(1.0f);
+    ++completions;
+    L.salon().retireTool(steamer);
+    L.cameraBtn->setActive(true);
+}
+
 TEST(SelfPlay, HoldsAHoldToolUntilItsStepCompletes) {
     LevelRig rig("fixtureLevel");
     SpongeLevel level(rig);
     level.sponge->getComponent<vel::BoxCollider>()->setEnabled(false);
-    GameObject& steamer = rig.tool("fixtureSteamer", {5, -3, 0});
-    rig.countStation("steamerDone", [&] {
-        rig.level->isSteamerWorking = false;
-        rig.level->salon().retireTool(steamer);
-        rig.level->cameraBtn->setActive(true);
-    });
+    rig.tool("fixtureSteamer", {5, -3, 0});
+    // Held for a second in one go, the fixture steamer completes its step; a release stops it.
+    int completions = 0;
     const velvetina::ToolRows rows{
-        velvetina::hold{"fixtureSteamer", [](level3& L, GameObject&) { L.isSteamerWorking = true; }},
-        velvetina::release{"fixtureSteamer", [](level3& L, GameObject&) { L.isSteamerWorking = false; }},
+        velvetina::hold{"fixtureSteamer", [&](level3& L, GameObject& self) {
+            L.startSequence(steamWhileHeld(L, self, completions), "fixtureSteam");
+        }},
+        velvetina::release{"fixtureSteamer", [](level3& L, GameObject&) { L.stopSequence("fixtureSteam"); }},
     };
     velvetina::ToolRowsRegistration registration(rows);
 
     Outcome outcome = selfPlay(rig, {.stuckSeconds = 5});
     EXPECT_TRUE(outcome.succeeded) << outcome.reason << "\n" << outcome.lines;
-    EXPECT_EQ(rig.stationStarts["steamerDone"], 1);
+    EXPECT_EQ(completions, 1);
     EXPECT_EQ(outcome.lines, "autoplay: use fixtureSteamer\nautoplay: press cameraBtn\n");
 }
 

@@ -56,7 +56,7 @@ TEST(LevelFill, PatchFillCompletesAtFourFifthsOrAllAndThenShowsEveryPatch) {
         while (!done && touched < c.patches) done = rig.level->salon().patchFill(patches.child(touched++), layer);
         EXPECT_TRUE(done);
         EXPECT_EQ(touched, c.completesOn) << c.patches << " patches";
-        EXPECT_EQ(rig.level->MaskCounter, c.completesOn);
+        EXPECT_EQ(rig.level->salon().MaskCounter(), c.completesOn);
         for (auto& p : patches.children()) {
             EXPECT_TRUE(p->getComponent<vel::SpriteRenderer>()->visible) << p->name();
             EXPECT_FALSE(p->getComponent<vel::BoxCollider>()->enabled()) << p->name();
@@ -72,7 +72,7 @@ TEST(LevelFill, ALayerWithoutPatchesEndsTheHandler) {
     EXPECT_THROW(rig.level->salon().patchFill(patch, layer), vel::MissingData);
     rig.object("patches", {}, &layer);
     EXPECT_THROW(rig.level->salon().patchFill(patch, layer), vel::MissingData);
-    EXPECT_EQ(rig.level->MaskCounter, 0);
+    EXPECT_EQ(rig.level->salon().MaskCounter(), 0);
 }
 
 TEST(LevelStart, StartHidesTheMeterAsksForAnAdAndRoutesByScene) {
@@ -137,36 +137,6 @@ TEST(LevelStart, GridLevelsShowOnlyTheChosenDoll) {
     EXPECT_FALSE(dolls.child(3).activeSelf());
     EXPECT_EQ(rig.stationStarts["decGridCome"], 1);
     std::filesystem::remove(prefsFile);
-}
-
-TEST(LevelSteamer, MeterFillsInAboutEightSecondsOfHoldingAtAnyFrameRateAndStartsTheCompletionOnce) {
-    for (double fps : {20.0, 30.0, 60.0, 144.0}) {
-        SCOPED_TRACE(fps);
-        LevelRig rig("level1");
-        int& done = rig.countStation("steamerDone", [&] { rig.level->isSteamerWorking = false; });
-        rig.level->isSteamerWorking = true;
-        rig.engine.runFrames(1, 1.0 / fps);
-        EXPECT_TRUE(rig.meter->gameObject().activeSelf());
-        double held = 1.0 / fps;
-        while (done == 0 && held < 30) {
-            rig.engine.runFrames(1, 1.0 / fps);
-            held += 1.0 / fps;
-        }
-        EXPECT_EQ(done, 1);
-        EXPECT_NEAR(held, 8.1, 0.25);
-        EXPECT_GT(rig.meter->value, level3::kSteamerDone);
-        rig.engine.runFrames(30, 1.0 / fps);
-        EXPECT_EQ(done, 1);
-    }
-
-    // Stopping below the threshold leaves the meter where it is.
-    LevelRig early("level1");
-    early.level->isSteamerWorking = true;
-    early.frames(100);
-    early.level->isSteamerWorking = false;
-    float held = early.meter->value;
-    early.frames(50);
-    EXPECT_EQ(early.meter->value, held);
 }
 
 // A screen of 4x2 pixels.

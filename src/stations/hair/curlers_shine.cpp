@@ -81,7 +81,7 @@ void CurlersShine::curlerTouch(vel::GameObject& curentCurler) {
 void CurlersShine::curlerRubbing(vel::GameObject& curentCurler, vel::GameObject& collision) {
     level3& L = level();
     HairShared& hair = L.part<HairShared>();
-    ++L.MaskCounter;
+    L.salon().countTouch();
     if (!hair.curlerSound->isPlaying()) hair.curlerSound->play();
     openPatch(collision);
     salon().showMeter();
@@ -90,7 +90,7 @@ void CurlersShine::curlerRubbing(vel::GameObject& curentCurler, vel::GameObject&
     // The old hair goes almost entirely: the curls replace it.
     setOpacity(L, *hair.lowerStyle, 1.0f - L.fillValue - 0.00001f);
     L.statusSlider->setValue(L.fillValue);
-    if (L.MaskCounter < n - 1) return;
+    if (L.salon().MaskCounter() < n - 1) return;
 
     setBoxCollider(curentCurler, false);
     curentCurler.require<level3DragTool>().isStop = true;

@@ -44,7 +44,7 @@ void ringOn(level3& level, vel::GameObject& button) {
 }
 
 void resetCount(level3& level) {
-    level.MaskCounter = 0;
+    level.salon().restartCount();
     level.salon().resetAndHideMeter();
 }
 

@@ -25,7 +25,7 @@ vel::Picture inHairColour(const HairShared& hair, vel::Picture picture);
 void growAmongSiblings(vel::GameObject& button, vel::Vec3 grown);
 // The selection ring (circle2) on the pressed UI button.
 void ringOn(level3& level, vel::GameObject& button);
-// MaskCounter, meter and fillValue to 0, meter hidden.
+// The salon's MaskCounter, meter and fillValue to 0, meter hidden.
 void resetCount(level3& level);
 
 }  // namespace velvetina::hair

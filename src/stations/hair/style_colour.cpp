@@ -118,7 +118,7 @@ void StyleColour::brushRubbing1(vel::GameObject& collision) {
     level3& L = level();
     HairShared& hair = L.part<HairShared>();
     vel::GameObject& brush = *hair.brush1;
-    ++L.MaskCounter;
+    L.salon().countTouch();
     if (!hair.combSound->isPlaying()) hair.combSound->play();
     brush.child(1).require<vel::ParticleSystem>().play();
     openPatch(collision);
@@ -129,7 +129,7 @@ void StyleColour::brushRubbing1(vel::GameObject& collision) {
     // The old hair fades towards half while the new one shows through.
     setOpacity(L, *hair.lowerStyle, (1.0f - L.fillValue) + 0.5f);
     L.statusSlider->setValue(L.fillValue);
-    if (L.MaskCounter < n - 1) return;
+    if (L.salon().MaskCounter() < n - 1) return;
 
     setBoxCollider(brush, false);
     brush.require<level3DragTool>().isStop = true;
@@ -174,7 +174,7 @@ void StyleColour::brushRubbing2(vel::GameObject& collision) {
     level3& L = level();
     HairShared& hair = L.part<HairShared>();
     vel::GameObject& spray = *hair.brush2;
-    ++L.MaskCounter;
+    L.salon().countTouch();
     if (!hair.spraySound->isPlaying()) hair.spraySound->play();
     openPatch(collision);
     salon().hideHand();
@@ -183,7 +183,7 @@ void StyleColour::brushRubbing2(vel::GameObject& collision) {
     int n = patchCount(hair);
     L.fillValue += 1.0f / static_cast<float>(n);
     L.statusSlider->setValue(L.fillValue);
-    if (L.MaskCounter < n - 1) return;
+    if (L.salon().MaskCounter() < n - 1) return;
 
     setBoxCollider(spray, false);
     spray.require<level3DragTool>().isStop = true;

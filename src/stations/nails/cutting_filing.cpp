@@ -124,7 +124,7 @@ vel::Routine CuttingFiling::filerBlink() {
     enableTool(*nailFiler);
     L.rays->setParent(&vel::need(nailFiler->parent(), "parent of nailFiler"));
     L.rays->transform().setLocalPosition({0, 0, 0});
-    L.MaskCounter = 0;
+    L.salon().restartCount();
 }
 
 void CuttingFiling::filerRub(vel::GameObject& currentNail) {

@@ -98,14 +98,14 @@ void Makeup::makeUpClick() {
     for (auto& each : brushesArray) each->transform().setLocalPosition(kBrushWaiting);
     vel::tween::moveLocal(*brush, {0, 0, 0}, 0.3f).ease(vel::Ease::linear).owner(L);
 
-    L.MaskCounter = 0;
+    L.salon().restartCount();
     if (grids.GridNumber != 1) L.eyeBlink2->setActive(false);  // the lids keep their state for kind 1
 }
 
 void Makeup::brushRub(vel::GameObject& collision) {
     level3& L = level();
     GridPanels& grids = L.part<GridPanels>();
-    ++L.MaskCounter;
+    L.salon().countTouch();
     if (!L.rubSound->isPlaying()) L.rubSound->play();
     grids.makeupParticle->play();
     grids.makeupParticle->gameObject().transform().setPosition(collision.transform().position());
@@ -114,7 +114,7 @@ void Makeup::brushRub(vel::GameObject& collision) {
     const int patches = static_cast<int>(maskMakeUp->childCount());
     salon().showMeter();
     L.statusSlider->setValue(L.statusSlider->value + 1.0f / static_cast<float>(patches));
-    if (L.MaskCounter < patches) return;  // no early completion here
+    if (L.salon().MaskCounter() < patches) return;  // no early completion here
 
     vel::GameObject& sensor = brush->child(0);
     sensor.require<vel::BoxCollider>().setEnabled(false);

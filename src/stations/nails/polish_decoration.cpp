@@ -92,13 +92,13 @@ void PolishDecoration::nailColorClick() {
     brushNail->require<vel::SpriteRenderer>().setSprite(
         vel::at(brushNailSprite, G.btnSelected == kGlitterCategory ? 1 : 0, "brushNailSprite"));
     brushTo(L, *brushNail, {-5.74f, 3.62f, 0}, 0.3f);
-    L.MaskCounter = 0;
+    L.salon().restartCount();
 }
 
 void PolishDecoration::brushRubNail(vel::GameObject& collision) {
     level3& L = level();
     GridPanels& G = L.part<GridPanels>();
-    ++L.MaskCounter;
+    L.salon().countTouch();
     if (!L.rubSound->isPlaying()) L.rubSound->play();
     G.makeupParticle->play();
     G.makeupParticle->transform().setPosition(collision.transform().position());
@@ -106,7 +106,7 @@ void PolishDecoration::brushRubNail(vel::GameObject& collision) {
     L.salon().showMeter();
     const int patches = static_cast<int>(G.maskNail->childCount());
     L.statusSlider->setValue(L.statusSlider->value + 1.0f / static_cast<float>(patches));
-    if (L.MaskCounter < patches) return;
+    if (L.salon().MaskCounter() < patches) return;
 
     // Every spot is painted: the whole nail takes the colour.
     retire(*brushNail);

@@ -110,13 +110,13 @@ vel::Routine ShapeShadow::brushSBlink() {
     maskModeOf(*misxtureS, vel::MaskMode::visibleInsideMask);
     grids::armPatches(*maskMixS);
     enableTool(*brushS);
-    L.MaskCounter = 0;
+    L.salon().restartCount();
 }
 
 bool ShapeShadow::touchPatch(vel::GameObject& group, vel::GameObject& patch) {
     level3& L = level();
     GridPanels& G = L.part<GridPanels>();
-    ++L.MaskCounter;
+    L.salon().countTouch();
     if (!L.rubSound->isPlaying()) L.rubSound->play();
     G.makeupParticle->play();
     G.makeupParticle->transform().setPosition(patch.transform().position());
@@ -124,7 +124,7 @@ bool ShapeShadow::touchPatch(vel::GameObject& group, vel::GameObject& patch) {
     salon().showMeter();
     const int count = static_cast<int>(group.childCount());
     L.statusSlider->setValue(L.statusSlider->value + 1.0f / static_cast<float>(count));
-    return L.MaskCounter >= count;
+    return L.salon().MaskCounter() >= count;
 }
 
 void ShapeShadow::stepFeedback() {
@@ -189,7 +189,7 @@ vel::Routine ShapeShadow::filerSBlink() {
     maskModeOf(*NailF, vel::MaskMode::visibleOutsideMask);
     grids::armPatches(*maskNailF);
     enableTool(*filerS);
-    L.MaskCounter = 0;
+    L.salon().restartCount();
 }
 
 void ShapeShadow::filerSRub(vel::GameObject& collision) {

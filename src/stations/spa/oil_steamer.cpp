@@ -76,12 +76,12 @@ vel::Routine OilSteamer::handIndiOil() {
     if (!body) body = &oilLayer->addComponent<vel::PhysicsBody>();
     body->gravityScale = 0;
     salon().showHand(*L.headCollider, salon::kHandAbove);
-    L.MaskCounter = 0;
+    L.salon().restartCount();
 }
 
 void OilSteamer::oilRubWithHand() {
     level3& L = level();
-    ++L.MaskCounter;
+    L.salon().countTouch();
     if (!L.rubSound->isPlaying()) L.rubSound->play();
     salon().showMeter();
     bool complete = salon().rubFill(salon::kRubRate);
@@ -125,10 +125,20 @@ vel::Routine OilSteamer::steamerIndi() {
     steamer->require<level3DragTool>().isStop = false;
 }
 
+void OilSteamer::update() {
+    if (!isSteamerWorking) return;
+    vel::Slider& meter = *level().statusSlider;
+    if (meter.value > kSteamerDone) {
+        level().startSequence("steamerDone");
+    } else {
+        meter.gameObject().setActive(true);
+        meter.setValue(meter.value + kSteamerFillPerSecond * level().engine().time().deltaTime);
+    }
+}
+
 void OilSteamer::steamerWorkingFun() {
-    level3& L = level();
     salon().hideHand();
-    L.isSteamerWorking = true;
+    isSteamerWorking = true;
     steamerSound->play();
     steamerParticle->play();
     vel::tween::shake(*steamer, {0, 0.01f, 0}, 0.3f).loop(vel::LoopType::loop);
@@ -136,7 +146,7 @@ void OilSteamer::steamerWorkingFun() {
 
 void OilSteamer::steamerWorkingStopFun() {
     level3& L = level();
-    L.isSteamerWorking = false;
+    isSteamerWorking = false;
     steamerParticle->stop();
     steamerSound->stop();
     L.handIndi->setActive(true);
@@ -146,7 +156,7 @@ void OilSteamer::steamerWorkingStopFun() {
 vel::Routine OilSteamer::steamerDone() {
     level3& L = level();
     // Cleared before the first wait, or the next frame's steamer meter would start this again.
-    L.isSteamerWorking = false;
+    isSteamerWorking = false;
     vel::tweens(L.engine()).stop(*steamer);
     L.statusSlider->setValue(0);
     L.statusSlider->gameObject().setActive(false);

@@ -23,6 +23,11 @@ public:
     STATION_FIELD(vel::Ref<vel::GameObject>, steamer);
     STATION_FIELD(vel::Ref<vel::SoundSource>, steamerSound);
     STATION_FIELD(vel::Ref<vel::ParticleSystem>, steamerParticle);
+    // True while the steamer is held on the face: the meter rises every frame, by game time
+    // (about 8 s of holding to kSteamerDone), whatever the frame rate.
+    bool isSteamerWorking = false;
+    static constexpr float kSteamerFillPerSecond = 0.12f;
+    static constexpr float kSteamerDone = 0.97f;
 
     vel::Routine oilBlink();
     STATION_SEQUENCE(oilBlink);
@@ -39,6 +44,8 @@ public:
 
     void oilRub();
     void oilRubWithHand();
+    // The steamer's meter while it works; full, it completes the step.
+    void update() override;
 
     STATION_STEP(oilDone, "oil");
     STATION_STEP(oilHandDone, "oilHand");

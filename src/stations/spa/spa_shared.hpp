@@ -17,6 +17,9 @@ public:
     STATION_FIELD(vel::Ref<vel::GameObject>, foam2);
     STATION_FIELD(vel::Ref<vel::GameObject>, waterDrops);
     STATION_FIELD(vel::Ref<vel::ParticleSystem>, bubbles);
+    // Set when the face-mask brush is offered: the rinse that follows is the mask rinse, which
+    // ends the turn where the level does not keep it for a second towel.
+    STATION_FIELD(bool, isMaskTurn, false);
 };
 
 }  // namespace velvetina::spa

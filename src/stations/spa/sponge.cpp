@@ -14,14 +14,14 @@ vel::GameObject& Sponge::patches() { return level().part<SpaShared>().foam->chil
 bool Sponge::touchPatch(vel::GameObject& patch, bool maskOn, int shortBy) {
     level3& L = level();
     vel::ParticleSystem& bubbles = *L.part<SpaShared>().bubbles;
-    ++L.MaskCounter;
+    L.salon().countTouch();
     bubbles.play();
     bubbles.gameObject().transform().setPosition(patch.transform().position());
     setMaskPatch(patch, patch.activeSelf(), maskOn, false);
     const int count = static_cast<int>(patches().childCount());
     salon().showMeter();
     L.statusSlider->setValue(L.statusSlider->value + 1.0f / static_cast<float>(count));
-    return L.MaskCounter >= count - shortBy;
+    return L.salon().MaskCounter() >= count - shortBy;
 }
 
 vel::Routine Sponge::spongeBlink() {
@@ -82,7 +82,7 @@ void Sponge::shampooApplyOld(vel::GameObject& collision) {
 
 vel::Routine Sponge::showerBlink2() {
     level3& L = level();
-    if (L.isMaskTurn) {
+    if (L.part<SpaShared>().isMaskTurn) {
         slideTray(*L.group1, 0.0f);
         co_await vel::seconds(0.8f);
     }
@@ -119,7 +119,7 @@ void Sponge::showerApply2(vel::GameObject& collision) {
     salon().completionFeedback(true, washing.showerSound.get(), spa.bubbles.get());
     L.eyeBlink2->setActive(false);
     salon().hideRays(salon::kRaysAway);
-    next(L.isMaskTurn ? maskPatchMaskRinseDone : maskPatchRinseDone);
+    next(spa.isMaskTurn ? maskPatchMaskRinseDone : maskPatchRinseDone);
 }
 
 namespace {

@@ -17,7 +17,7 @@ vel::Routine TowelMaskDryer::towelBlink() {
 void TowelMaskDryer::towelRub() {
     level3& L = level();
     SpaShared& spa = L.part<SpaShared>();
-    ++L.MaskCounter;
+    L.salon().countTouch();
     if (!L.rubSound->isPlaying()) L.rubSound->play();
     salon().showMeter();
     bool complete = salon().rubFill(salon::kRubRate);
@@ -32,21 +32,22 @@ void TowelMaskDryer::towelRub() {
     L.eyeBlink2->setActive(false);
     salon().hideRays(salon::kRaysAway);
     // A towel after the mask (the mask's turn still on) is the level's second towel.
-    next(L.isMaskTurn ? maskTowelDone : towelDone);
+    next(spa.isMaskTurn ? maskTowelDone : towelDone);
 }
 
 vel::Routine TowelMaskDryer::brushMBlink() {
     co_await vel::seconds(0.8f);
     if (slideSpaTray(level(), script().number("maskTrayX"))) co_await vel::seconds(kTraySlideWait);
     level3& L = level();
-    L.part<SpaShared>().foam2->child(0).setActive(true);
+    SpaShared& spa = L.part<SpaShared>();
+    spa.foam2->child(0).setActive(true);
     salon().offerTool(*brushM, true);
     // The brush rests in its bowl, so the rays circle the slot that holds the bowl, or the bowl
     // itself where the level says so.
     vel::GameObject& holder = vel::need(brushM->parent(), "parent of brushM");
     L.rays->setParent(script().flag("maskRaysOnBowl") ? &holder : holder.parent());  // no slot: the scene root
     L.rays->transform().setLocalPosition({0, 0, 0});
-    L.isMaskTurn = true;
+    spa.isMaskTurn = true;
 }
 
 void TowelMaskDryer::maskApply(vel::GameObject& collision) {

@@ -32,13 +32,13 @@ vel::Routine TweezersStrip::twizzerBlink() {
 
 void TweezersStrip::twizzerApply(vel::GameObject& collision) {
     level3& L = level();
-    ++L.MaskCounter;
+    L.salon().countTouch();
     pluckSparkle(*twizzer).play();
     setMaskPatch(collision, collision.activeSelf(), true, false);
     salon().showMeter();
     const int count = static_cast<int>(maskTwizzer->childCount());
     L.statusSlider->setValue(L.statusSlider->value + 1.0f / static_cast<float>(count));
-    if (L.MaskCounter < count) return;
+    if (L.salon().MaskCounter() < count) return;
 
     salon().retireTool(*twizzer, &twizzer->child(0));
     setMaskPatches(*maskTwizzer, true, true, false);

@@ -57,7 +57,7 @@ void Washing::shampooApply(vel::GameObject& collision) {
 vel::Routine Washing::showerCome2() {
     co_await vel::seconds(0.8f);
     // Some levels bring the spa tray back before the mask is rinsed.
-    if (level().isMaskTurn && slideSpaTray(level(), script().number("maskRinseTrayX"))) {
+    if (level().part<SpaShared>().isMaskTurn && slideSpaTray(level(), script().number("maskRinseTrayX"))) {
         co_await vel::seconds(kTraySlideWait);
     }
     salon().offerTool(*shower2, true);
@@ -94,11 +94,11 @@ void Washing::showerRub2(vel::GameObject& collision) {
     salon().completionFeedback(false, showerSound.get(), spa.bubbles.get());
     salon().hideRays(salon::kRaysAway);
     L.eyeBlink2->setActive(false);
-    if (!L.isMaskTurn) return next(rinseDone);
+    if (!spa.isMaskTurn) return next(rinseDone);
     // The mask rinse ends the mask's turn, unless the level still needs it (a second towel).
     if (!script().flag("keepsMaskTurn")) {
         spa.foam2->setActive(false);
-        L.isMaskTurn = false;
+        spa.isMaskTurn = false;
     }
     next(maskRinseDone);
 }

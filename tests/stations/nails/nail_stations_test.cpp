@@ -143,7 +143,7 @@ TEST(NailPolish, EveryPatchMustBePaintedAndASecondColourStartsThePatchesAgain) {
     EXPECT_FALSE(c.armed(0)) << "a painted patch counts once";
     const float half = rig.level->statusSlider->value;
     rig.pressUi(c.lastItem(1, 1));
-    EXPECT_EQ(rig.level->MaskCounter, 0);
+    EXPECT_EQ(rig.level->salon().MaskCounter(), 0);
     EXPECT_FLOAT_EQ(rig.level->statusSlider->value, half);
     for (int k = 0; k < n; ++k) EXPECT_TRUE(c.armed(k)) << k;
 
@@ -234,7 +234,7 @@ TEST(NailLevel, TheFirstTowelLeadsToTheMaskAndTheSecondToTheNails) {
         Level5Rig rig;
         int& mask = rig.countStarts("brushMBlink");
         rig.starts["nailCuttingWorking"] = 0;
-        rig.level->isMaskTurn = maskTurn;
+        rig.part<velvetina::spa::SpaShared>().isMaskTurn = maskTurn;
         rig.level->fillValue = 0.95f;
         rig.level->part<velvetina::spa::TowelMaskDryer>().towelRub();
         EXPECT_EQ(mask, maskTurn ? 0 : 1) << maskTurn;

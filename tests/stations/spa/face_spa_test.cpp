@@ -172,14 +172,14 @@ TEST(SpongeStation, TheShowerRinsesTheMaskPatchesOnlyAfterTheSponge) {
     level3& L = *rig.level;
     vel::GameObject& foamPatch = SpaRig::patch(*L.part<SpaShared>().foam, 0);
     rig.contact("showerCollider2", foamPatch);
-    EXPECT_EQ(L.MaskCounter, 1);  // the foam rinse counted it
-    L.MaskCounter = 0;
+    EXPECT_EQ(L.salon().MaskCounter(), 1);  // the foam rinse counted it
+    L.salon().restartCount();
 
     L.startStation("showerBlink2");
     rig.seconds(1.1);
     EXPECT_TRUE(SpaRig::offered(*L.part<Washing>().shower2));
     for (int i = 0; i < FaceRig::kPatches - 1; ++i) rig.contact("showerCollider2", rig.patches().child(i));
-    EXPECT_EQ(L.MaskCounter, FaceRig::kPatches - 1);
+    EXPECT_EQ(L.salon().MaskCounter(), FaceRig::kPatches - 1);
     EXPECT_FALSE(L.part<Sponge>().rinsingMaskPatches());
     EXPECT_FALSE(rig.patches().child(0).activeSelf());
     // The rinse switched the shower's sensor off; picking the shower up turns it on again.

@@ -78,6 +78,37 @@ TEST(OilStation, WhereTheMassageHealsTheTrayComesBackFirstAndTheDamageFades) {
     EXPECT_EQ(style, 1);  // no steamer in this level
 }
 
+TEST(SteamerStation, MeterFillsInAboutEightSecondsOfHoldingAtAnyFrameRateAndCompletesOnce) {
+    for (double fps : {20.0, 30.0, 60.0, 144.0}) {
+        SCOPED_TRACE(fps);
+        SceneRig rig("level1");
+        OilSteamer& S = rig.part<OilSteamer>();
+        int& style = rig.countStarts("hairStyleWorkingCome");
+        S.isSteamerWorking = true;
+        rig.engine.runFrames(1, 1.0 / fps);
+        EXPECT_TRUE(rig.level->statusSlider->gameObject().activeSelf());
+        double held = 1.0 / fps;
+        while (S.isSteamerWorking && held < 30) {  // the completion clears it at once
+            rig.engine.runFrames(1, 1.0 / fps);
+            held += 1.0 / fps;
+        }
+        EXPECT_NEAR(held, 8.1, 0.25);
+        EXPECT_FALSE(rig.level->statusSlider->gameObject().activeSelf());
+        rig.engine.runFrames(static_cast<int>(2 * fps), 1.0 / fps);
+        EXPECT_EQ(style, 1);  // completed once: the step ended once
+    }
+
+    // Stopping below the threshold leaves the meter where it is.
+    SceneRig early("level1");
+    OilSteamer& S = early.part<OilSteamer>();
+    S.isSteamerWorking = true;
+    early.frames(100);
+    S.isSteamerWorking = false;
+    float held = early.level->statusSlider->value;
+    early.frames(50);
+    EXPECT_EQ(early.level->statusSlider->value, held);
+}
+
 TEST(SteamerStation, HoldingFor486FramesInAllFillsItAndReleasingKeepsTheMeter) {
     SceneRig rig("level1");
     OilSteamer& S = rig.part<OilSteamer>();
@@ -102,10 +133,14 @@ TEST(SteamerStation, HoldingFor486FramesInAllFillsItAndReleasingKeepsTheMeter) {
     EXPECT_LE(L.statusSlider->value, 0.97f);
     rig.frames(1);  // the 486th frame of holding passes 0.97
     EXPECT_GT(L.statusSlider->value, 0.97f);
+    int& style = rig.countStarts("hairStyleWorkingCome");
     rig.frames(1);
     EXPECT_TRUE(drag.isStop);
-    EXPECT_FALSE(L.isSteamerWorking);
+    EXPECT_FALSE(S.isSteamerWorking);
     EXPECT_FALSE(L.statusSlider->gameObject().activeSelf());
+    rig.seconds(2.0);  // the completion runs once, and the step ends once
+    EXPECT_EQ(style, 1);
+    EXPECT_FLOAT_EQ(L.statusSlider->value, 0.0f);
 
     drag.onPointerUp();  // retired: the release does nothing
     EXPECT_FALSE(L.handIndi->activeSelf());

@@ -160,7 +160,7 @@ TEST(WashingStation, TheRinseAfterTheMaskCountsAndShrinksTheMaskPatches) {
     L.startSequence("brushMBlink");
     rig.seconds(0.8 + 1.8 + 1.5 + 0.1);
     ASSERT_TRUE(SpaRig::offered(*L.part<TowelMaskDryer>().brushM));
-    EXPECT_TRUE(L.isMaskTurn);
+    EXPECT_TRUE(L.part<SpaShared>().isMaskTurn);
     EXPECT_TRUE(foam2.child(0).activeSelf());
     for (int i = 0; i < 4; ++i) L.part<TowelMaskDryer>().maskApply(SpaRig::patch(foam2, i));
     EXPECT_TRUE(SpaRig::patch(foam2, 3).child(0).activeSelf());
@@ -179,7 +179,7 @@ TEST(WashingStation, TheRinseAfterTheMaskCountsAndShrinksTheMaskPatches) {
     L.part<Washing>().showerRub2(SpaRig::patch(foam2, 3));
     EXPECT_TRUE(L.part<Washing>().shower2->require<level3DragTool>().isStop);
     EXPECT_FALSE(foam2.activeSelf());
-    EXPECT_FALSE(L.isMaskTurn);
+    EXPECT_FALSE(L.part<SpaShared>().isMaskTurn);
 
     rig.seconds(0.2);
     EXPECT_FLOAT_EQ(SpaRig::patch(foam2, 0).transform().localScale().x, 0.0f);  // inactive, paused
@@ -199,7 +199,7 @@ TEST(WashingStation, TheSecondRinseBringsTheSpaTrayBackOnlyInTheHairAndTeethLeve
         level3& L = *rig.level;
         rig.countStation("groupCome1");  // the tray stays where the test puts it
         L.group1->transform().setLocalPosition({-6.7f, 0, 0});
-        L.isMaskTurn = true;
+        L.part<SpaShared>().isMaskTurn = true;
         L.part<SpaShared>().foam = L.part<SpaShared>().foam2;
         rig.frames(1);
         L.startSequence("showerCome2");
@@ -211,7 +211,7 @@ TEST(WashingStation, TheSecondRinseBringsTheSpaTrayBackOnlyInTheHairAndTeethLeve
         EXPECT_FLOAT_EQ(tray.x, c.slides ? 0.0f : -6.7f) << c.scene;
 
         for (int i = 0; i < 3; ++i) L.part<Washing>().showerRub2(SpaRig::patch(*L.part<SpaShared>().foam, i));
-        EXPECT_EQ(L.isMaskTurn, !c.slides) << c.scene;  // "level5" keeps it for the nails
+        EXPECT_EQ(L.part<SpaShared>().isMaskTurn, !c.slides) << c.scene;  // "level5" keeps it for the nails
         rig.seconds(3.0);
         vel::GameObject& expected = std::string(c.next) == "dryer" ? *L.part<TowelMaskDryer>().dryer : *L.part<TowelMaskDryer>().towel;
         EXPECT_TRUE(SpaRig::offered(expected)) << c.scene << ": " << c.next << " not offered";
@@ -286,7 +286,7 @@ TEST(TowelStation, TheSecondTowelOfLevel5GoesOnToTheNails) {
         level3& L = *rig.level;
         int& nails = rig.countStation("nailCuttingWorking");
         rig.frames(1);
-        L.isMaskTurn = maskTurn;
+        L.part<SpaShared>().isMaskTurn = maskTurn;
         L.salon().offerTool(*L.part<TowelMaskDryer>().towel, false);
         while (!L.part<TowelMaskDryer>().towel->require<level3DragTool>().isStop) L.part<TowelMaskDryer>().towelRub();
         rig.seconds(2.5);  // the mask brush comes after 0.8 s and the tray's slide
