@@ -14,13 +14,14 @@
 
 namespace testsupport {
 
-inline void wireLikeTheProgram(vel::Engine& engine, vel::SceneLoader& loader) {
+inline void wireLikeTheProgram(vel::Engine& engine, vel::SceneLoader& loader,
+                               vel::AudioMode sound = vel::AudioMode::silent) {
     engine.setSceneSource(&loader);
     registerAllComponents(engine.components());
     vel::addPhysicsAndUiSystems(engine);
     engine.addSystem(std::make_unique<vel::TweenSystem>(engine));
     engine.addSystem(std::make_unique<vel::FxSystem>(engine));
-    engine.addSystem(std::make_unique<vel::AudioSystem>(engine, vel::AudioMode::silent));
+    engine.addSystem(std::make_unique<vel::AudioSystem>(engine, sound));
 }
 
 }  // namespace testsupport

@@ -20,9 +20,36 @@ constexpr int kFrequency = 44100;
 constexpr int kChunkSamples = 1024;
 constexpr int kChannelGrowth = 8;
 
+constexpr SDL_AudioFormat kMixFormat = AUDIO_F32SYS;  // sums above full scale survive to the limiter
+
 bool driverIsAudible(const char* driver) {
     return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "disk") != 0;
 }
+
+// A sound card the kernel knows (ALSA's device nodes).
+bool soundCardPresent() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", error))
+        if (entry.path().filename().string().starts_with("pcmC")) return true;
+    return false;
+}
+
+// The drivers to try, in order: the one SDL_AUDIODRIVER names, else the sound servers, then
+// SDL's other drivers; those that reach a card directly only when there is one.
+std::vector<std::string> driversToTry() {
+    if (const char* chosen = SDL_getenv("SDL_AUDIODRIVER"); chosen && *chosen) return {chosen};
+    const bool card = soundCardPresent();
+    auto direct = [](std::string_view name) { return name == "alsa" || name == "sndio" || name == "dsp"; };
+    std::vector<std::string> order{"pipewire", "pulseaudio"};
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        std::string name = SDL_GetAudioDriver(i);
+        if (name == "dummy" || name == "disk" || (direct(name) && !card)) continue;
+        if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+    }
+    return order;
+}
+
+bool openMixerOutput() { return Mix_OpenAudio(kFrequency, kMixFormat, 2, kChunkSamples) == 0; }
 
 float chunkSeconds(const Mix_Chunk* chunk) {
     int frequency = 0, channels = 0;
@@ -47,6 +74,14 @@ float wavSeconds(const std::filesystem::path& file) {
 
 }  // namespace
 
+std::string FieldText<SoundGroup>::parse(SoundGroup& out, std::string_view text) {
+    if (text == "effects") out = SoundGroup::effects;
+    else if (text == "voice") out = SoundGroup::voice;
+    else if (text == "music") out = SoundGroup::music;
+    else return "expected \"effects\", \"voice\" or \"music\", not \"" + std::string(text) + "\"";
+    return {};
+}
+
 std::string FieldText<AudioClip>::parse(AudioClip& out, std::string_view text) {
     std::filesystem::path path(text);
     if (path.is_absolute()) return "an audio clip is a path under the assets folder, not \"" + std::string(text) + "\"";
@@ -60,33 +95,44 @@ AudioSystem::AudioSystem(Engine& engine, AudioMode mode) : engine_(engine) { ope
 
 void AudioSystem::openMixer(AudioMode mode) {
     if (mode == AudioMode::off) return;
-    if (mode == AudioMode::device && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        // Opening the device, and leaving a driver that has none, can take a tenth of a second:
-        // that is done aside while the game starts. The audio subsystem stays initialised
-        // throughout, so the other thread never changes what SDL has initialised.
-        sdlAudio_ = true;
+    mixOnly_ = mode == AudioMode::mixOnly;
+    // The audio subsystem starts on the dummy driver, which always opens at once; the device
+    // is then looked for on a thread of its own while the game starts (opening a device, and
+    // leaving a driver that has none, can take a tenth of a second). The subsystem stays
+    // initialised throughout, so the other thread never changes what SDL has initialised.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    sdlAudio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (mode == AudioMode::device && sdlAudio_) {
         opener_ = std::thread([this] {
             opened_ = openDeviceOrDummy(openerNote_);
             openerDone_ = true;
         });
         return;
     }
-    if (mode == AudioMode::device) log::info("no audio device ({}); the game runs silent", SDL_GetError());
     // The dummy driver still lets the mixer decode clips, so lengths are known.
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    sdlAudio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    bool opened = sdlAudio_ && Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSamples) == 0;
+    bool opened = sdlAudio_ && openMixerOutput();
     if (!opened && sdlAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO), sdlAudio_ = false;
     mixerReady(opened);
 }
 
-// On the opening thread: the device, else the dummy driver in its place.
+// On the opening thread: the first driver that opens an output, else the dummy driver.
 bool AudioSystem::openDeviceOrDummy(std::string& note) {
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSamples) == 0) return true;
-    note = SDL_GetError();
     SDL_AudioQuit();
-    return SDL_AudioInit("dummy") == 0 && Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSamples) == 0;
+    std::vector<std::string> tried;
+    for (const std::string& driver : driversToTry()) {
+        if (SDL_AudioInit(driver.c_str()) == 0) {
+            if (openMixerOutput()) return true;
+            SDL_AudioQuit();
+        }
+        tried.push_back(driver);
+    }
+    note = tried.empty() ? std::string("no sound server or sound card") : "tried " + [&] {
+        std::string list;
+        for (const std::string& d : tried) list += (list.empty() ? "" : ", ") + d;
+        return list;
+    }();
+    return SDL_AudioInit("dummy") == 0 && openMixerOutput();
 }
 
 void AudioSystem::finishOpening() {
@@ -104,8 +150,15 @@ void AudioSystem::mixerReady(bool opened) {
     mixerOpen_ = true;
     int formats = Mix_Init(MIX_INIT_OGG);
     if ((formats & MIX_INIT_OGG) == 0) log::warn("OGG sounds unsupported: {}", Mix_GetError());
-    audible_ = driverIsAudible(SDL_GetCurrentAudioDriver());
+    audible_ = mixOnly_ || driverIsAudible(SDL_GetCurrentAudioDriver());
     Mix_AllocateChannels(0);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    if (format == kMixFormat) {
+        limiter_.emplace(frequency);
+        Mix_SetPostMix(&AudioSystem::postMix, this);
+    }
     log::debug("audio: driver {}, {}", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none",
                audible_ ? "audible" : "silent");
 }
@@ -114,9 +167,24 @@ void AudioSystem::beginFrame() {
     if (opener_.joinable() && openerDone()) finishOpening();
 }
 
+void AudioSystem::postMix(void* self, Uint8* stream, int bytes) {
+    auto& audio = *static_cast<AudioSystem*>(self);
+    auto* samples = reinterpret_cast<float*>(stream);
+    std::size_t count = static_cast<std::size_t>(bytes) / sizeof(float);
+    audio.limiter_->process(samples, count / 2, 2);
+    std::lock_guard lock(audio.tapLock_);
+    if (audio.tap_) audio.tap_(std::span<const float>(samples, count));
+}
+
+void AudioSystem::tapOutput(std::function<void(std::span<const float>)> tap) {
+    std::lock_guard lock(tapLock_);
+    tap_ = std::move(tap);
+}
+
 AudioSystem::~AudioSystem() {
     finishOpening();
     if (mixerOpen_) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         for (auto& [path, decoded] : clips_)
             if (decoded.chunk) Mix_FreeChunk(decoded.chunk);
@@ -136,19 +204,29 @@ bool AudioSystem::mixerOpen() {
     return mixerOpen_;
 }
 
-int AudioSystem::mixerVolume(float volume) const {
-    float v = muted_ ? 0.0f : std::clamp(volume, 0.0f, 1.0f) * master_;
+int AudioSystem::mixerVolume(float volume, SoundGroup group) const {
+    auto g = static_cast<std::size_t>(group);
+    float v = muted_ ? 0.0f : std::clamp(volume, 0.0f, 1.0f) * master_ * kGroupGain[g] * groupVolume_[g];
     return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+}
+
+void AudioSystem::applyVolumes() {
+    for (int c = 0; c < channels_; ++c) setChannelVolume(c, channelVolume_[c]);
 }
 
 void AudioSystem::setMuted(bool muted) {
     muted_ = muted;
-    for (int c = 0; c < channels_; ++c) setChannelVolume(c, channelVolume_[c]);
+    applyVolumes();
 }
 
 void AudioSystem::setMasterVolume(float volume) {
     master_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
-    for (int c = 0; c < channels_; ++c) setChannelVolume(c, channelVolume_[c]);
+    applyVolumes();
+}
+
+void AudioSystem::setGroupVolume(SoundGroup group, float volume) {
+    groupVolume_[static_cast<std::size_t>(group)] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    applyVolumes();
 }
 
 const AudioSystem::Decoded& AudioSystem::decode(const AudioClip& clip) {
@@ -186,6 +264,7 @@ int AudioSystem::acquireChannel() {
         for (int c = grown - 1; c >= channels_; --c) freeChannels_.push_back(c);
         channels_ = grown;
         channelVolume_.resize(static_cast<std::size_t>(channels_), 1.0f);
+        channelGroup_.resize(static_cast<std::size_t>(channels_), SoundGroup::effects);
         if (freeChannels_.empty()) return -1;
     }
     int channel = freeChannels_.back();
@@ -200,8 +279,9 @@ void AudioSystem::releaseChannel(int channel) {
         freeChannels_.push_back(channel);
 }
 
-bool AudioSystem::playOn(int channel, const Decoded& sound, bool loop, float volume) {
+bool AudioSystem::playOn(int channel, const Decoded& sound, bool loop, float volume, SoundGroup group) {
     if (channel < 0 || channel >= channels_ || !sound.chunk || !audible_) return false;
+    channelGroup_[static_cast<std::size_t>(channel)] = group;
     setChannelVolume(channel, volume);
     if (Mix_PlayChannel(channel, sound.chunk, loop ? -1 : 0) < 0) {
         log::warn("sound could not be played: {}", Mix_GetError());
@@ -221,7 +301,7 @@ bool AudioSystem::channelPlaying(int channel) const {
 void AudioSystem::setChannelVolume(int channel, float volume) {
     if (channel < 0 || channel >= channels_) return;
     channelVolume_[static_cast<std::size_t>(channel)] = volume;
-    Mix_Volume(channel, mixerVolume(volume));
+    Mix_Volume(channel, mixerVolume(volume, channelGroup_[static_cast<std::size_t>(channel)]));
 }
 
 }  // namespace vel

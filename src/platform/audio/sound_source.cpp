@@ -31,7 +31,7 @@ void SoundSource::play() {
     startedAt_ = system->now();
     if (system->audible()) {
         if (channel_ < 0) channel_ = system->acquireChannel();
-        audible_ = system->playOn(channel_, sound, loop, volume);
+        audible_ = system->playOn(channel_, sound, loop, volume, group);
     }
 }
 

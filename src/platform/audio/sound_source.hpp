@@ -4,6 +4,7 @@
 // object is active); deactivating or destroying a source stops it.
 
 #include "platform/audio/audio_clip.hpp"
+#include "platform/audio/sound_group.hpp"
 #include "platform/core/component.hpp"
 
 namespace vel {
@@ -17,6 +18,7 @@ public:
     VEL_FIELD(bool, loop, false);
     VEL_FIELD(float, volume, 1.0f);  // 0..1
     VEL_FIELD(bool, playOnAwake, false);
+    VEL_FIELD(SoundGroup, group, SoundGroup::effects);  // its part of the mix
 
     // Plays the clip from its start (restarting it when already playing). Nothing is heard
     // for a missing clip; an inactive source stays silent.
