@@ -79,20 +79,14 @@ void fuzzSettings(Input input) {
     } catch (const vel::SettingsError&) {
         return;
     }
-    const auto quietly = [](auto read) {
-        try {
-            read();
-        } catch (const vel::SettingsError&) {
-        }
-    };
     for (const char* key : {"firstScene", "store.url", "app.id", "ads.units.banner", "ads.keyword", "ads..x", "."}) {
-        quietly([&] { settings.getString(key); });
-        quietly([&] { settings.getStringList(key); });
+        settings.getString(key);
+        settings.getStringList(key);
     }
     for (const char* key : {"ads.enabled", "ads.latency", "ads.fill", "hints.delay", "ads.retries"}) {
-        quietly([&] { settings.getBool(key); });
-        quietly([&] { settings.getFloat(key); });
-        quietly([&] { settings.getInt(key); });
+        settings.getBool(key);
+        settings.getFloat(key, 0, vel::SettingRange{0, 1});
+        settings.getInt(key, 0, vel::SettingRange{0});
     }
 }
 

@@ -5,17 +5,6 @@
 
 namespace velvetina {
 
-namespace {
-template <typename T, typename Get>
-void readInto(T& out, Get get) {
-    try {
-        out = get();
-    } catch (const vel::SettingsError& e) {
-        vel::log::warn("{}; using the default", e.what());
-    }
-}
-}  // namespace
-
 vel::ads::HouseAd houseAd(const vel::StringTable& texts) {
     vel::ads::HouseAd ad;
     ad.bannerText = texts.text("ad.banner");
@@ -33,28 +22,27 @@ AdSettings AdSettings::read(const vel::Settings* settings) {
     AdSettings s;
     if (!settings) return s;
     const vel::Settings& in = *settings;
-    readInto(s.enabled, [&] { return in.getBool("ads.enabled", s.enabled); });
-    readInto(s.bannerUnit, [&] { return in.getString("ads.units.banner", s.bannerUnit); });
-    readInto(s.interstitialUnit, [&] { return in.getString("ads.units.interstitial", s.interstitialUnit); });
-    readInto(s.rewardedUnit, [&] { return in.getString("ads.units.rewarded", s.rewardedUnit); });
-    readInto(s.rewardedInterstitialUnit,
-             [&] { return in.getString("ads.units.rewardedInterstitial", s.rewardedInterstitialUnit); });
-    readInto(s.appOpenUnit, [&] { return in.getString("ads.units.appOpen", s.appOpenUnit); });
-    readInto(s.testDevices, [&] { return in.getStringList("ads.testDevices", s.testDevices); });
-    readInto(s.keyword, [&] { return in.getString("ads.keyword", s.keyword); });
+    constexpr vel::SettingRange kNotNegative{0};
+    constexpr vel::SettingRange kChance{0, 1};
+    s.enabled = in.getBool("ads.enabled", s.enabled);
+    s.bannerUnit = in.getString("ads.units.banner", s.bannerUnit);
+    s.interstitialUnit = in.getString("ads.units.interstitial", s.interstitialUnit);
+    s.rewardedUnit = in.getString("ads.units.rewarded", s.rewardedUnit);
+    s.rewardedInterstitialUnit = in.getString("ads.units.rewardedInterstitial", s.rewardedInterstitialUnit);
+    s.appOpenUnit = in.getString("ads.units.appOpen", s.appOpenUnit);
+    s.testDevices = in.getStringList("ads.testDevices", s.testDevices);
+    s.keyword = in.getString("ads.keyword", s.keyword);
     auto& n = s.network;
-    readInto(n.latency, [&] { return static_cast<double>(in.getFloat("ads.latency", static_cast<float>(n.latency))); });
-    readInto(n.fill, [&] { return static_cast<double>(in.getFloat("ads.fill", static_cast<float>(n.fill))); });
-    readInto(n.errorRate,
-             [&] { return static_cast<double>(in.getFloat("ads.errorRate", static_cast<float>(n.errorRate))); });
-    readInto(n.errorMessage, [&] { return in.getString("ads.errorMessage", n.errorMessage); });
-    readInto(n.rewardAmount, [&] {
-        return static_cast<double>(in.getFloat("ads.rewardAmount", static_cast<float>(n.rewardAmount)));
-    });
-    readInto(n.rewardType, [&] { return in.getString("ads.rewardType", n.rewardType); });
-    int seed = 0;
-    readInto(seed, [&] { return in.getInt("ads.seed", 0); });
-    n.seed = static_cast<unsigned>(seed);
+    auto number = [&](std::string_view key, double& value, vel::SettingRange range) {
+        value = in.getFloat(key, static_cast<float>(value), range);
+    };
+    number("ads.latency", n.latency, kNotNegative);
+    number("ads.fill", n.fill, kChance);
+    number("ads.errorRate", n.errorRate, kChance);
+    number("ads.rewardAmount", n.rewardAmount, kNotNegative);
+    n.errorMessage = in.getString("ads.errorMessage", n.errorMessage);
+    n.rewardType = in.getString("ads.rewardType", n.rewardType);
+    n.seed = static_cast<unsigned>(in.getInt("ads.seed", 0, kNotNegative));
     return s;
 }
 

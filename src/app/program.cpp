@@ -19,6 +19,7 @@
 #include "platform/system/interrupt.hpp"
 #include "platform/system/log.hpp"
 #include "platform/system/paths.hpp"
+#include "platform/system/printable.hpp"
 #include "platform/tween/tweens.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -41,6 +42,7 @@ namespace vel::app {
 namespace {
 
 constexpr double kHeadlessDelta = 1.0 / 60.0;
+constexpr std::string_view kMainMenu = "MainScene";
 // Self-play without --frames gives up after this many frames (ten minutes of game time).
 constexpr long long kAutoplayFrameLimit = 60LL * 60 * 10;
 constexpr long long kTourLevels = 8;  // a tour plays every level: each may take a single run's limit
@@ -125,6 +127,14 @@ std::optional<int> parseCommandLine(int argc, char** argv, ProgramOptions& optio
     return std::nullopt;
 }
 
+std::string firstSceneSetting(const Settings& settings) {
+    std::string scene = settings.getString("firstScene", kMainMenu);
+    if (SceneLoader::validName(scene)) return scene;
+    log::warn("the setting \"firstScene\" is \"{}\", which is not a scene name; starting at {}", printable(scene, 60),
+              kMainMenu);
+    return std::string(kMainMenu);
+}
+
 namespace {
 
 void applyLogOptions(const ProgramOptions& options) {
@@ -173,12 +183,29 @@ private:
         wireEngine();
         if (auto failed = addRenderer()) return failed;
         installGame(engine_);
+        if (auto failed = loadFirstScene()) return failed;
+        return startPlayer();
+    }
+
+    // A scene asked for on the command line that does not load ends the run; one the settings
+    // name is a warning, and the run starts at the main menu.
+    std::optional<int> loadFirstScene() {
+        try {
+            engine_.loadSceneNow(firstScene_);
+            return std::nullopt;
+        } catch (const std::exception& e) {
+            if (interruptRequested()) return complain(1, e.what());
+            if (!options_.scene.empty() || firstScene_ == kMainMenu) return complain(2, e.what());
+            log::warn("the setting \"firstScene\" names a scene that does not open ({}); starting at {}", e.what(),
+                      kMainMenu);
+        }
+        firstScene_ = std::string(kMainMenu);
         try {
             engine_.loadSceneNow(firstScene_);
         } catch (const std::exception& e) {
             return complain(interruptRequested() ? 1 : 2, e.what());
         }
-        return startPlayer();
+        return std::nullopt;
     }
 
     // The assets, the settings (the player's over the shipped ones), the texts, the first scene's name,
@@ -196,20 +223,8 @@ private:
                                          "the game's own values are used instead");
         settings_.setDefaults(Settings::loadOrWarn(assets_ / "settings.json", "built-in values are used instead"));
         firstScene_ = options_.scene;
-        if (firstScene_.empty()) {
-            try {
-                firstScene_ = settings_.getString("firstScene", "MainScene");
-            } catch (const SettingsError& e) {
-                log::warn("{}; starting at MainScene", e.what());
-                firstScene_ = "MainScene";
-            }
-        }
-        std::string language;
-        try {
-            language = settings_.getString("language");
-        } catch (const SettingsError& e) {
-            log::warn("{}; texts follow the system's language", e.what());
-        }
+        if (firstScene_.empty()) firstScene_ = firstSceneSetting(settings_);
+        const std::string language = settings_.getString("language");
         texts_ = loadTexts(assets_, language, env);
         preferences_.emplace(options_.prefs.empty() ? defaultPrefsFile(env, kProgramName)
                                                     : std::filesystem::path(options_.prefs));

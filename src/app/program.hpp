@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 
+namespace vel {
+class Settings;
+}
+
 namespace vel::app {
 
 struct ProgramOptions {
@@ -27,6 +31,11 @@ struct ProgramOptions {
 // --version, a bad option), having printed what to print; nullopt to run.
 std::optional<int> parseCommandLine(int argc, char** argv, ProgramOptions& options, std::ostream& out,
                                     std::ostream& err);
+
+// The scene the setting "firstScene" names; one that is not a scene name is a warning and the
+// main menu. (One that names no loadable scene also falls back to the main menu, with a warning,
+// when the run starts.)
+std::string firstSceneSetting(const Settings& settings);
 
 // Runs the game with parsed options; returns the exit status.
 int run(const ProgramOptions& options);

@@ -136,6 +136,7 @@ vel::Routine level3::groupCome1() {
 void level3::showPhotoButton() { cameraBtn->setActive(true); }
 
 void level3::showFinishButtons() {
+    markFinished();
     showPhotoButton();
     NextBtn->setActive(true);
     NextBtn->require<HeartBeatAnimationEffect>().setEnabled(true);
@@ -183,7 +184,15 @@ void level3::tweenOnUpdateCallBack2(float newValue) { sb->setValue(newValue); }
 
 // ---- level-up, photo, navigation ----------------------------------------------------------
 
+// The level's chain is complete when its finish buttons or its level-up come, whatever becomes of
+// a photo: its card wears the sticker from now on.
+void level3::markFinished() {
+    if (auto* prefs = engine().service<vel::Preferences>())
+        prefs->setInt(velvetina::finishedLevelKey(engine().sceneName()), 1);
+}
+
 vel::Routine level3::levelUpCall() {
+    markFinished();
     co_await vel::seconds(1.5f);
     levelUp->setActive(true);
     levelUpSound->play();
@@ -212,10 +221,6 @@ vel::Routine level3::TakeScreenshotAndSave() {
     vel::RgbImage shot = capture->captureScreen();
     vel::PermissionResult result = gallery->saveImage(shot, "Velvetina", "Image.png");
     vel::log::info("Permission result: {}", vel::toString(result));
-    if (result == vel::PermissionResult::Granted) {
-        if (auto* prefs = engine().service<vel::Preferences>())
-            prefs->setInt(velvetina::finishedLevelKey(engine().sceneName()), 1);
-    }
     ++photosTaken;
 }
 

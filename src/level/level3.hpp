@@ -155,6 +155,8 @@ private:
     inline static level3* instance = nullptr;
 
     void makeStations();
+    // Stores that this level is finished (its card's sticker).
+    void markFinished();
 
     velvetina::Salon salon_{*this};
     std::vector<std::unique_ptr<velvetina::Station>> stations_;

@@ -52,7 +52,9 @@ vel::Vec3 at(vel::Vec2 p) { return {p.x, p.y, 0}; }
 }  // namespace
 
 void ToolHint::start() {
-    if (auto* settings = engine().service<vel::Settings>()) delay = settings->getFloat("hints.delay", delay);
+    // A delay that is not a number of seconds from 0 up is one warning and keeps the built-in one.
+    if (auto* settings = engine().service<vel::Settings>())
+        delay = settings->getFloat("hints.delay", delay, vel::SettingRange{0});
     idleSince_ = engine().time().time;
     if (!hand) return;
     hand->setParent(nullptr);

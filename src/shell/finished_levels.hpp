@@ -1,5 +1,5 @@
 #pragma once
-// Which levels the player has finished: a preference per level scene, 1 once its photo is saved.
+// Which levels the player has finished: a preference per level scene, 1 once its chain is complete.
 
 #include <string>
 #include <string_view>

@@ -1,22 +1,49 @@
 #include "shell/menu_autoplay.hpp"
 
 #include "platform/input/input_system.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "platform/ui/widgets.hpp"
 
+#include <cmath>
 #include <vector>
 
 namespace velvetina {
 namespace {
 
 constexpr int kAfterLevelPressFrames = 12;  // well inside the level choice's own 1.2 s timer
+constexpr float kSmallestSide = 0.05f;      // world units: a button narrower than this shows nothing
+constexpr float kFaintest = 0.05f;          // alpha: a graphic fainter than this shows nothing
+
+// Whether a button's own graphic (its Image, else its Text) shows at all.
+bool graphicShows(const vel::GameObject& o) {
+    if (const auto* image = o.getComponent<vel::Image>())
+        return image->enabled() && !image->picture.empty() && image->drawColor().a > kFaintest;
+    if (const auto* text = o.getComponent<vel::Text>())
+        return text->enabled() && !text->text.empty() && text->color.a > kFaintest;
+    return false;
+}
 
 }  // namespace
+
+bool seenByPlayer(const vel::Engine& engine, const vel::Button& button) {
+    const vel::WorldRect rect = button.rectWorld();
+    const auto corners = rect.corners();
+    if ((corners[1] - corners[0]).length() < kSmallestSide || (corners[3] - corners[0]).length() < kSmallestSide)
+        return false;
+    const vel::Vec2 at = rect.center();
+    const float halfHeight = vel::InputSystem::kCameraHeight / 2;
+    if (std::abs(at.x) > halfHeight * 16 / 9 || std::abs(at.y) > halfHeight) return false;
+    if (!graphicShows(button.gameObject())) return false;
+    // Topmost where it is pressed: not under a dialog, inside its scroll views.
+    return vel::uiHitTest(engine, at).button == &button;
+}
 
 std::vector<vel::Button*> pressableButtons(vel::Engine& engine) {
     std::vector<vel::Button*> found;
     engine.forEachObject([&](vel::GameObject& o) {
         if (!o.activeInHierarchy()) return;
-        if (auto* b = o.getComponent<vel::Button>(); b && b->enabled() && b->interactable) found.push_back(b);
+        auto* b = o.getComponent<vel::Button>();
+        if (b && b->enabled() && b->interactable && seenByPlayer(engine, *b)) found.push_back(b);
     });
     return found;
 }

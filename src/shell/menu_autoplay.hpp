@@ -19,7 +19,10 @@ namespace velvetina {
 bool isMenuScene(std::string_view sceneName);
 // Level scenes: "level" followed by a number.
 bool isLevelScene(std::string_view sceneName);
-// Active, enabled, interactable buttons, each once, in scene order.
+// Whether a player sees `button` and can press it: drawn (an Image with a picture, or a Text, not
+// transparent), not scaled to nothing, on the design screen and topmost at its centre.
+bool seenByPlayer(const vel::Engine& engine, const vel::Button& button);
+// Active, enabled, interactable buttons a player sees, each once, in scene order.
 std::vector<vel::Button*> pressableButtons(vel::Engine& engine);
 // The pressable buttons bound to `operation`, in scene order.
 std::vector<vel::Button*> boundButtons(vel::Engine& engine, std::string_view operation);

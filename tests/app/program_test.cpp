@@ -192,6 +192,23 @@ TEST_F(Program, TheMonkeyPlaysAtRandomAndReports) {
     EXPECT_EQ(both.status, 2) << both.output;
 }
 
+// A first scene in the settings that is not a scene name, or names none that opens, is a warning
+// and the main menu; one asked for on the command line still ends the run.
+TEST_F(Program, ABadFirstSceneSettingOpensTheMainMenu) {
+    write("assets/scenes/MainScene.json", R"({"objects": [{"name": "menu"}]})");
+    for (const char* scene : {"Nowhere", "../scenes/Square", "Broken"}) {
+        write("assets/scenes/Broken.json", R"({"objects": [{"name": 7}]})");
+        write("settings.json", std::string(R"({"firstScene": ")") + scene + "\"}");
+        Outcome run = runProgram(common() + " --headless --frames 2 --log-level warn", env());
+        EXPECT_EQ(run.status, 0) << scene << ": " << run.output;
+        ASSERT_EQ(run.lines().size(), 1u) << run.output;
+        EXPECT_NE(run.output.find("[warning] the setting \"firstScene\""), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("starting at MainScene"), std::string::npos) << run.output;
+    }
+    Outcome asked = runProgram(common() + " --headless --frames 2 --scene Nowhere", env());
+    EXPECT_EQ(asked.status, 2) << asked.output;
+}
+
 TEST_F(Program, HeadlessScreenshotOfTheFirstSceneFromSettings) {
     write("settings.json", R"({"firstScene": "Square"})");
     fs::path shot = dir / "shot.png";

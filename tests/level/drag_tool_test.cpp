@@ -391,7 +391,9 @@ TEST(SelfPlay, PressesTheButtonsItsRowsNameInOrderOncePerChange) {
     auto& grid = panel.addComponent<FixtureGrid>();
     auto uiButton = [&](const char* name, Vec3 at, const char* operation) {
         GameObject& b = rig.object(name, at, &panel);
-        b.addComponent<vel::Image>().size = {1, 1, 0};
+        auto& image = b.addComponent<vel::Image>();
+        image.size = {1, 1, 0};
+        image.picture = vel::Picture{"sprites/ui/btn_tick.svg", {}};
         auto& button = b.addComponent<vel::Button>();
         button.onClickTarget.reset(&panel);
         button.onClickOperation = operation;

@@ -212,16 +212,20 @@ TEST(LevelPhoto, TheLevelUpBannerFollowsThePhotoOnlyInTheTeethAndNailLevels) {
     }
 }
 
-TEST(LevelPhoto, ASavedPhotoMarksTheLevelFinished) {
+// The sticker comes with the end of the chain (the finish buttons, or the level-up), whatever
+// becomes of a photo; a photo that cannot be saved is its own line and costs nothing else.
+TEST(LevelPhoto, AFinishedLevelIsFinishedWhateverThePhotosFate) {
     auto dir = std::filesystem::temp_directory_path() / ("level-finished-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     struct Case {
+        const char* scene;
+        const char* end;  // what ends the chain
         bool galleryWritable;
-        int finished;
     };
-    for (Case c : {Case{true, 1}, Case{false, 0}}) {
-        SCOPED_TRACE(c.galleryWritable);
-        LevelRig rig("level2");
+    for (Case c : {Case{"level2", "showFinishButtons", true}, Case{"level2", "showFinishButtons", false},
+                   Case{"level3", "levelUpCall", false}}) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.end + (c.galleryWritable ? "" : ", no album"));
+        LevelRig rig(c.scene);
         vel::Preferences prefs(dir / "prefs.json");
         // A file where the album folder should be: the photo cannot be saved.
         std::filesystem::create_directories(dir);
@@ -231,11 +235,23 @@ TEST(LevelPhoto, ASavedPhotoMarksTheLevelFinished) {
         rig.engine.provide<vel::Preferences>(&prefs);
         rig.engine.provide<vel::Gallery>(&gallery);
         rig.engine.provide<vel::ScreenCapture>(&capture);
+        rig.level->levelUp.reset(&rig.object("levelUp"));
+        rig.level->cameraBtn.reset(&rig.object("cameraBtn"));
+        rig.level->NextBtn.reset(&rig.object("NextBtn"));
+        rig.level->NextBtn->addComponent<HeartBeatAnimationEffect>();
+        for (auto* part : {&rig.level->levelUp, &rig.level->cameraBtn, &rig.level->NextBtn}) (*part)->setActive(false);
         rig.frames(1);
+        EXPECT_EQ(prefs.getInt(velvetina::finishedLevelKey(c.scene)), 0) << "not before the end";
+
+        vel::test::LogCapture log;
+        rig.level->startStation(c.end);
+        EXPECT_EQ(prefs.getInt(velvetina::finishedLevelKey(c.scene)), 1);
         rig.level->CaptureScreenShot();
         rig.frames(2);
-        EXPECT_EQ(prefs.getInt(velvetina::finishedLevelKey("level2")), c.finished);
+        EXPECT_EQ(prefs.getInt(velvetina::finishedLevelKey(c.scene)), 1);
         EXPECT_EQ(prefs.getInt(velvetina::finishedLevelKey("level0")), 0);
+        EXPECT_EQ(log.text().find("photo not saved") == std::string::npos, c.galleryWritable) << log.text();
+        EXPECT_EQ(vel::Preferences(dir / "prefs.json").getInt(velvetina::finishedLevelKey(c.scene)), 1);
         std::filesystem::remove_all(dir);
     }
 }

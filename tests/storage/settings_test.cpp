@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vel {
 namespace {
 
@@ -43,29 +45,37 @@ TEST(Settings, DottedKeysTypedGettersAndFallbacks) {
     EXPECT_EQ(none.getInt("ads.retries", 5), 5);
 }
 
-TEST(Settings, KnownKeyOfWrongTypeThrowsOneLineNamingFileAndKey) {
-    const Settings settings = Settings::fromJsonText(kSample, "/etc/velvetina.json");
-    const std::function<void()> reads[] = {
-        [&] { settings.getInt("ads.latency"); },          // float for an int
-        [&] { settings.getInt("ads.bannerUnit"); },
-        [&] { settings.getFloat("ads.fill"); },
-        [&] { settings.getBool("ads.retries"); },
-        [&] { settings.getString("ads.retries"); },
-        [&] { settings.getStringList("ads.bannerUnit"); },
-        [&] { settings.getString("ads.latency.inner"); },  // descends into a number
+// A value of the wrong type, or out of the reader's range, never throws: one line naming the file
+// and the key, once per key, and the reader's own value.
+TEST(Settings, WrongValueIsOneWarningNamingFileAndKeyAndTheFallback) {
+    Settings settings;
+    const std::function<bool()> reads[] = {
+        [&] { return settings.getInt("ads.latency", 4) == 4; },  // a fraction for a whole number
+        [&] { return settings.getInt("ads.bannerUnit", 4) == 4; },
+        [&] { return settings.getInt("ads.retries", 4, SettingRange{5, 9}) == 4; },
+        [&] { return settings.getFloat("ads.fill", 0.5f) == 0.5f; },
+        [&] { return settings.getFloat("ads.latency", 2, SettingRange{1}) == 2; },
+        [&] { return !settings.getBool("ads.retries", false); },
+        [&] { return settings.getString("ads.retries", "r") == "r"; },
+        [&] { return settings.getStringList("ads.bannerUnit", {"x"}) == std::vector<std::string>{"x"}; },
+        [&] { return settings.getString("ads.latency.inner", "i") == "i"; },  // descends into a number
     };
     for (const auto& read : reads) {
-        try {
-            read();
-            ADD_FAILURE() << "no error";
-        } catch (const SettingsError& error) {
-            const std::string what = error.what();
-            EXPECT_EQ(what.find('\n'), std::string::npos) << what;
-            EXPECT_EQ(what.rfind("settings file /etc/velvetina.json: \"ads.", 0), 0u) << what;
-        }
+        settings = Settings::fromJsonText(kSample, "/etc/velvetina.json");
+        test::LogCapture log;
+        EXPECT_TRUE(read());
+        EXPECT_TRUE(read());
+        const std::string what = log.text();
+        ASSERT_FALSE(what.empty());
+        EXPECT_EQ(what.find('\n'), what.size() - 1) << what;
+        EXPECT_EQ(what.rfind("[warning] settings file /etc/velvetina.json: \"ads.", 0), 0u) << what;
     }
-    EXPECT_THROW(Settings::fromJsonText(R"({"big": 3000000000})").getInt("big"), SettingsError);
-    EXPECT_THROW(Settings::fromJsonText(R"({"list": ["a", 1]})").getStringList("list"), SettingsError);
+    test::LogCapture log;
+    EXPECT_EQ(Settings::fromJsonText(R"({"big": 3000000000})").getInt("big", 1), 1);
+    EXPECT_EQ(Settings::fromJsonText(R"({"list": ["a", 1]})").getStringList("list"), std::vector<std::string>{});
+    EXPECT_NE(log.text().find("\"big\" should be a whole number, found number 3000000000; using 1 instead"),
+              std::string::npos)
+        << log.text();
 }
 
 TEST(Settings, BrokenTextThrowsWithFileAndPosition) {
@@ -99,12 +109,16 @@ TEST(Settings, KeysLeftOutComeFromTheDefaults) {
     EXPECT_EQ(player.getString("ads.keyword"), "k");
     EXPECT_TRUE(player.has("ads.keyword"));
     EXPECT_EQ(player.getInt("ads.absent", 4), 4);
-    try {
-        player.getString("store.url");
-        ADD_FAILURE() << "a wrong type in the defaults must be reported";
-    } catch (const SettingsError& e) {
-        EXPECT_NE(std::string(e.what()).find("shipped.json"), std::string::npos) << e.what();
-    }
+    // A wrong value in the player's file counts as left out; one in the defaults too.
+    player = Settings::fromJsonText(R"({"ads": {"fill": "full"}})", "player.json");
+    player.setDefaults(Settings::fromJsonText(R"({"ads": {"fill": 0.25}, "store": {"url": 7}})", "shipped.json"));
+    test::LogCapture log;
+    EXPECT_FLOAT_EQ(player.getFloat("ads.fill", 1), 0.25f);
+    EXPECT_EQ(player.getString("store.url", "https://s"), "https://s");
+    EXPECT_NE(log.text().find("player.json: \"ads.fill\" should be a number, found string \"full\"; using 0.25"),
+              std::string::npos)
+        << log.text();
+    EXPECT_NE(log.text().find("shipped.json: \"store.url\""), std::string::npos) << log.text();
 }
 
 TEST(Settings, LoadsFilesAndMissingFileMeansDefaults) {
