@@ -155,7 +155,9 @@ TEST(ToolHint, WithNoToolOfferedTheFirstGridItemIsTappedSoon) {
     GameObject& grid = rig.object("grid", {2, -2, 0});
     for (int i = 0; i < 3; ++i) {
         GameObject& item = rig.object(std::to_string(i), {1.5f * static_cast<float>(i), 0, 0}, &grid);
-        item.addComponent<vel::Image>().size = {1, 1, 0};
+        auto& image = item.addComponent<vel::Image>();
+        image.size = {1, 1, 0};
+        image.picture = vel::Picture{"sprites/ui/grid_btn.svg", {}};
         item.addComponent<vel::Button>().onClickOperation = "fixtureHintItem";
     }
     rig.seconds(ToolHint::kFirstGridDelay + 0.1);
