@@ -23,22 +23,22 @@ def variants(group, shapes):
 # ---- what the panels offer ---------------------------------------------------------------------
 
 MAKEUP = [  # kind: (layer sorting order, brush picture, patches (doll-local x, y, scale), items)
-    ("blush", 21, "brush_blush", [(-1.05, 1.2, .6), (-0.78, 1.16, .6), (0.78, 1.16, .6), (1.05, 1.2, .6)],
+    ("blush", 21, "brush_blush", [(-1.09, 1.19, .5), (-0.74, 1.18, .5), (0.75, 1.18, .5), (1.09, 1.18, .5)],
      variants("makeup", [("blush_round", ["FF8FB1", "F7A8C8", "FFB48A", "FF7F6B"]),
                          ("blush_heart", ["E8609A", "FF5C8A", "C9B6F2", "FF9E7A"])])),
-    ("eyeshadow", 21, "brush_shadow", [(-0.78, 2.05, .6), (-0.46, 2.14, .6), (0.46, 2.14, .6), (0.78, 2.05, .6)],
+    ("eyeshadow", 21, "brush_shadow", [(-0.99, 2.16, .7), (-0.41, 2.21, .7), (0.41, 2.21, .7), (0.99, 2.17, .7)],
      variants("makeup", [("eyeshadow_soft", ["9B7BD8", "5BA8E0", "5CC4A8", "F4B73A"]),
                          ("eyeshadow_wing", ["E8609A", "C9B6F2", "A7D8F5", "8E4B9E"])])),
-    ("lipstick", 26, "brush_lipstick", [(-0.2, 0.9, .45), (0.0, 0.92, .45), (0.2, 0.9, .45)],
+    ("lipstick", 26, "brush_lipstick", [(-0.16, 0.91, .4), (0.16, 0.91, .4)],
      variants("makeup", [("lipstick_classic", ["E8609A", "D93A5A", "FF7F6B", "B0306A", "F7A8C8"]),
                          ("lipstick_gloss", ["FF5C8A", "C9B6F2", "FF9E7A"])])),
-    ("lashes", 25, "brush_liner", [(-0.88, 2.15, .6), (-0.45, 2.3, .6), (0.45, 2.3, .6), (0.88, 2.15, .6)],
+    ("lashes", 25, "brush_liner", [(-0.98, 2.24, .7), (-0.45, 2.21, .7), (0.45, 2.21, .7), (0.99, 2.23, .7)],
      variants("makeup", [("lashes_cat", ["5B3A5E", "5BA8E0"]), ("lashes_flutter", ["3A2340", "9B7BD8"]),
                          ("lashes_dots", ["5B3A5E", "E8609A"]), ("lashes_sparkle", ["5CC4A8", "F4B73A"])])),
-    ("paint", 21, "brush_paint", [(-1.12, 1.12, .55), (-0.86, 0.96, .55), (-0.84, 1.3, .55)],
+    ("paint", 21, "brush_paint", [(-1.16, 1.09, .45), (-0.88, 0.81, .55), (-0.78, 1.2, .45)],
      variants("makeup", [("paint_heart", ["E8609A", "9B7BD8"]), ("paint_star", ["F4B73A", "5BA8E0"]),
                          ("paint_flower", ["C9B6F2", "FF7F6B"]), ("paint_butterfly", ["5BA8E0", "E8609A"])])),
-    ("gems", 21, "brush_gems", [(-1.18, 1.55, .6), (0.0, 2.38, .5), (1.18, 1.55, .6)],
+    ("gems", 21, "brush_gems", [(-1.21, 1.51, .45), (0.0, 2.39, .4), (1.22, 1.51, .45)],
      variants("makeup", [("gems_dots", ["5BA8E0", "E8609A"]), ("gems_hearts", ["FF5C8A", "9B7BD8"]),
                          ("gems_stars", ["F4B73A", "5CC4A8"]), ("gems_drops", ["A7D8F5", "C9B6F2"])])),
 ]

@@ -36,6 +36,15 @@ public:
         if (!p) return 0;
         return alphaAtPixel(sprite.sprite, static_cast<int>(p->x), static_cast<int>(p->y));
     }
+    // The same for `picture` drawn unflipped at `object`'s transform (a mask, or another choice).
+    float alphaAt(const vel::Picture& picture, const vel::GameObject& object, vel::Vec2 world) {
+        const SDL_Surface* pixels = canvas(picture);
+        if (!pixels) return 0;
+        vel::Vec3 local = object.transform().inverseTransformPoint({world.x, world.y, 0});
+        float x = local.x * 100.0f + static_cast<float>(pixels->w) / 2;
+        float y = static_cast<float>(pixels->h) / 2 - local.y * 100.0f;
+        return alphaAtPixel(picture, static_cast<int>(x), static_cast<int>(y));
+    }
 
     float alphaAtPixel(const vel::Picture& picture, int x, int y) {
         const SDL_Surface* pixels = canvas(picture);
