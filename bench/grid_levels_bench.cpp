@@ -7,7 +7,7 @@
 #include "held_tool.hpp"
 #include "level/level3.hpp"
 #include "platform/ui/widgets.hpp"
-#include "stations/hair/grid_panels.hpp"
+#include "stations/shared/grid_panels.hpp"
 #include "stations/nails/makeup.hpp"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include "level/level3.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/physics/collider.hpp"
-#include "stations/hair/grid_panels.hpp"
+#include "stations/shared/grid_panels.hpp"
 #include "stations/nails/nail_hand.hpp"
 #include "stations/nails/polish_decoration.hpp"
 

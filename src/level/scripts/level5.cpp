@@ -32,7 +32,7 @@ const LevelScript kLevel5{
     // Polishing and decorating, nail by nail until the fifth (circleAppear3 counts them).
     then{"polishCircle", {"decGridCome"}},
     then{"nailDecoration", {"circleAppear3"}},  // a decorated nail accepted
-    then{"skip", {"circleAppear3"}},            // straight to polishing
+    then{"skip", {"putSpaAway", "circleAppear3"}},  // straight to polishing
     // The shape category of the decoration bar: shape piece, mixture, shadow piece, file.
     then{"shapeCategory", {"NailShapeWorking"}},
     then{"shapePlaced", {"brushSBlink"}},

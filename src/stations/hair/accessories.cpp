@@ -11,7 +11,7 @@
 #include "platform/tween/tweens.hpp"
 #include "platform/ui/widgets.hpp"
 #include "shell/motion/motion_behaviours.hpp"
-#include "stations/hair/grid_panels.hpp"
+#include "stations/shared/grid_panels.hpp"
 
 #include <string_view>
 

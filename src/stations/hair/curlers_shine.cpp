@@ -4,17 +4,15 @@
 #include "level/tool_rows.hpp"
 #include "platform/tween/tweens.hpp"
 #include "platform/ui/widgets.hpp"
-#include "stations/hair/grid_panels.hpp"
+#include "stations/shared/grid_panels.hpp"
 #include "stations/hair/hair_reveal.hpp"
 #include "stations/hair/style_colour.hpp"
-#include "stations/spa/spa_common.hpp"
+#include "stations/shared/tool_helpers.hpp"
 
 namespace velvetina::hair {
 
 STATION_REGISTER(CurlersShine);
 
-using spa::setBoxCollider;
-using spa::setOpacity;
 
 namespace {
 
@@ -165,7 +163,7 @@ void pickUpShineTool(level3& L, GameObject& self) {
     L.salon().hideHand();
     L.salon().placeHand(*hair.upperStyle, 3.5f, 0.0f);
     setBoxCollider(*stationOf(L).shine, true);
-    spa::setPulse(self, false);
+    setPulse(self, false);
 }
 
 const ToolRows kCurlersShineRows{
@@ -178,7 +176,7 @@ const ToolRows kCurlersShineRows{
     release{{"shiner", "removerH"}, [](level3& L, GameObject& self) {
         L.salon().hideHand();
         setBoxCollider(*stationOf(L).shine, false);
-        spa::setPulse(self, false);
+        setPulse(self, false);
     }},
     begin{"curlerCollider", tag("mask"), [](level3& L, GameObject& self, GameObject& other) {
         stationOf(L).curlerRubbing(vel::need(self.parent(), "the curler of a curler sensor"), other);

@@ -6,14 +6,12 @@
 #include "platform/tween/tweens.hpp"
 #include "shell/motion/motion_behaviours.hpp"
 #include "stations/hair/hair_shared.hpp"
-#include "stations/spa/spa_common.hpp"
+#include "stations/shared/tool_helpers.hpp"
 
 namespace velvetina::hair {
 
 STATION_REGISTER(CutComb);
 
-using spa::setBoxCollider;
-using spa::setOpacity;
 
 namespace {
 
@@ -26,7 +24,7 @@ void fadeStrands(level3& L, vel::GameObject& strands, float alpha) {
 }
 
 void sendToolHome(level3& L, vel::GameObject& tool) {
-    spa::scaleTo(tool, 1.0f);
+    scaleTo(tool, 1.0f);
     L.salon().sendHome(tool, salon::kHomeQuick.ease, salon::kHomeQuick.time);
 }
 
@@ -109,33 +107,33 @@ const ToolRows kCutCombRows{
     pickup{"scissor", [](level3& L, GameObject& self) {
         L.salon().showHand(*L.headCollider, 2.0f);
         setBoxCollider(*stationOf(L).hairCut, true);
-        spa::setPulse(self, false);
-        spa::scaleTo(self, 1.1f);
+        setPulse(self, false);
+        scaleTo(self, 1.1f);
     }},
     pickup{"comb", [](level3& L, GameObject& self) {
         L.salon().showHand(*L.headCollider, salon::kHandAbove);
         setBoxCollider(*L.headCollider, true);
-        spa::setPulse(self, false);
-        spa::scaleTo(self, 1.1f);
+        setPulse(self, false);
+        scaleTo(self, 1.1f);
     }},
     release{"scissor", [](level3& L, GameObject& self) {
         CutComb& S = stationOf(L);
         L.salon().hideHand();
-        spa::setPulse(self, true);
+        setPulse(self, true);
         setBoxCollider(*S.hairCut, false);
         self.child(0).require<vel::ParticleSystem>().stop();
         S.scissorSound->stop();
         snip(self, false);
-        spa::scaleTo(self, 1.0f);
+        scaleTo(self, 1.0f);
     }},
     release{"comb", [](level3& L, GameObject& self) {
         CutComb& S = stationOf(L);
         L.salon().hideHand();
-        spa::setPulse(self, true);
+        setPulse(self, true);
         setBoxCollider(*L.headCollider, false);
         L.part<HairShared>().combSound->stop();
         S.hairParticle->stop();
-        spa::scaleTo(self, 1.0f);
+        scaleTo(self, 1.0f);
     }},
     stay{"scissor", "hairCut", [](level3& L, GameObject&, GameObject&) { stationOf(L).scissorRub(); }},
     stay{"comb", "headCollider", [](level3& L, GameObject&, GameObject&) { stationOf(L).combRubbing(); }},

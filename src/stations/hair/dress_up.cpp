@@ -7,7 +7,7 @@
 #include "platform/tween/tweens.hpp"
 #include "platform/ui/widgets.hpp"
 #include "shell/doll.hpp"
-#include "stations/hair/grid_panels.hpp"
+#include "stations/shared/grid_panels.hpp"
 
 namespace velvetina::hair {
 
@@ -111,19 +111,13 @@ void DressUp::tickBtnDPress() {
     GridPanels& grids = L.part<GridPanels>();
     vel::GameObject& panel = *vel::at(grids.DecoGrid, grids.GridNumber, "dress-up panel");
     grids::slide(L, panel, grids.pos->transform().position() + vel::Vec3{kTickAway, 0, 0}, 0.3f);
-    next(walkOver("lastDressGrid", 6.0f) ? dressGridsDone : dressGridDone);
+    next(grids.walkOver("lastDressGrid", 6.0f) ? dressGridsDone : dressGridDone);
 }
 
 void DressUp::putGridsAway() {
     GridPanels& grids = level().part<GridPanels>();
     grids.gridBtns->setActive(false);
     for (auto& panel : grids.DecoGrid) panel->setActive(false);
-}
-
-bool DressUp::walkOver(std::string_view lastKey, float last) {
-    int& step = level().part<GridPanels>().GridNumber;
-    ++step;
-    return static_cast<float>(step) > script().number(lastKey).value_or(last);
 }
 
 namespace {

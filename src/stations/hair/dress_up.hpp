@@ -26,10 +26,6 @@ public:
     void putGridsAway();
     STATION_OPERATION(putGridsAway);
 
-    // One step of a walk of panels: the next panel's number; true past the level's last panel
-    // (`lastKey`, else `last`), when the walk is over.
-    bool walkOver(std::string_view lastKey, float last);
-
     // A dress-up panel ticked (the next one comes), and the last one ticked.
     STATION_STEP(dressGridDone, "dressGrid");
     STATION_STEP(dressGridsDone, "dressGrids");

@@ -1,6 +1,6 @@
 #include "stations/hair/hair_reveal.hpp"
 
-#include "stations/hair/grid_panels.hpp"
+#include "stations/shared/grid_panels.hpp"
 #include "platform/render/sprite.hpp"
 
 namespace velvetina::hair {

@@ -3,7 +3,7 @@
 #include "level/level3.hpp"
 #include "level/tool_rows.hpp"
 #include "stations/hair/hair_shared.hpp"
-#include "stations/spa/spa_common.hpp"
+#include "stations/shared/tool_helpers.hpp"
 
 namespace velvetina::hair {
 namespace {
@@ -14,15 +14,15 @@ const ToolRows kHairToolRows{
     pickup{{"brush1", "brush2", "curler"}, [](level3& L, GameObject& self) {
         L.salon().hideHand();
         L.salon().placeHand(*L.part<HairShared>().upperStyle, 3.5f, 0.0f);
-        spa::setSensor(self, true);
-        spa::setPulse(self, false);
+        setSensor(self, true);
+        setPulse(self, false);
     }},
     release{{"brush1", "brush2", "curler"}, [](level3& L, GameObject& self) {
         HairShared& hair = L.part<HairShared>();
         L.salon().hideHand();
-        spa::setSensor(self, false);
+        setSensor(self, false);
         // A curler is put down for good; the brushes pulse again.
-        spa::setPulse(self, self.name() != "curler");
+        setPulse(self, self.name() != "curler");
         hair.combSound->stop();
         L.rubSound->stop();
         hair.spraySound->stop();

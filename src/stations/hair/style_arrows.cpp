@@ -5,13 +5,12 @@
 #include "level/tool_rows.hpp"
 #include "platform/tween/tweens.hpp"
 #include "stations/hair/hair_shared.hpp"
-#include "stations/spa/spa_common.hpp"
+#include "stations/shared/tool_helpers.hpp"
 
 namespace velvetina::hair {
 
 STATION_REGISTER(StyleArrows);
 
-using spa::setBoxCollider;
 
 namespace {
 
@@ -48,7 +47,7 @@ void StyleArrows::ArrowPress(vel::GameObject& obj) {
     L.startSequence(enableArrow(), "enableArrow");
     vel::GameObject& brush = *L.part<HairShared>().brush1;
     setBoxCollider(brush, false);
-    spa::setPulse(brush, false);
+    setPulse(brush, false);
     brush.require<level3DragTool>().isStop = true;
 }
 

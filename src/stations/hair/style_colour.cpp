@@ -6,18 +6,15 @@
 #include "platform/tween/tweens.hpp"
 #include "platform/ui/widgets.hpp"
 #include "shell/motion/motion_behaviours.hpp"
-#include "stations/hair/grid_panels.hpp"
+#include "stations/shared/grid_panels.hpp"
 #include "stations/hair/hair_reveal.hpp"
-#include "stations/spa/spa_common.hpp"
-#include "stations/spa/towel_mask_dryer.hpp"
+#include "stations/shared/tool_helpers.hpp"
+#include "stations/shared/doll_hair.hpp"
 
 namespace velvetina::hair {
 
 STATION_REGISTER(StyleColour);
 
-using spa::setBoxCollider;
-using spa::setOpacity;
-using spa::setPulse;
 
 namespace {
 
@@ -71,7 +68,7 @@ vel::Routine StyleColour::hairStyleWorkingCome() {
     }
     co_await vel::seconds(0.4f);
     girl->require<ScaleHelper2>().setEnabled(true);
-    L.part<spa::TowelMaskDryer>().hairSpa->setActive(false);
+    L.part<DollHair>().hairSpa->setActive(false);
     // The hair starts as the chosen doll's own, in her own colour.
     int doll = dollNumber(L);
     if (doll >= 0 && static_cast<std::size_t>(doll) < hair.dollHairColours.size()) {

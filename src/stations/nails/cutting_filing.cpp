@@ -78,7 +78,7 @@ vel::Routine CuttingFiling::nailCutterBlink() {
     level3& L = level();
     co_await vel::seconds(1.5f);
     enableTool(*nailCutter);
-    setBox(L.part<NailHand>().chosenNail(), true);
+    setBoxCollider(L.part<NailHand>().chosenNail(), true);
     // The rays circle the cutting set, two levels above the cutter.
     vel::GameObject& slot = vel::need(nailCutter->parent(), "parent of nailCutter");
     L.rays->setParent(&vel::need(slot.parent(), "parent of the cutter's slot"));
@@ -91,9 +91,9 @@ void CuttingFiling::cutNailFun(vel::GameObject& currentNail) {
 
 vel::Routine CuttingFiling::cutterMove(vel::Ref<vel::GameObject> currentNail) {
     level3& L = level();
-    setBox(*currentNail, false);
-    setBox(nailCutter->child(0), false);
-    setBox(*nailCutter, false);
+    setBoxCollider(*currentNail, false);
+    setBoxCollider(nailCutter->child(0), false);
+    setBoxCollider(*nailCutter, false);
     stopTool(*nailCutter);
     const vel::Vec3 at = L.part<NailHand>().chosenNail().transform().position() + vel::Vec3{0.9f, 0.9f, 0};
     vel::tween::move(*nailCutter, at, 0.4f).ease(vel::Ease::easeInCubic).owner(L);
@@ -134,11 +134,11 @@ void CuttingFiling::filerRub(vel::GameObject& currentNail) {
     dust.play();
     L.salon().showMeter();
     const bool complete = L.salon().rubFill(salon::kRubRate);
-    setAlpha(L, currentNail.child(1), 1.0f - L.statusSlider->value);
+    setOpacity(L, currentNail.child(1), 1.0f - L.statusSlider->value);
     if (!complete) return;
 
-    setBox(currentNail, false);
-    setBox(*nailFiler, false);
+    setBoxCollider(currentNail, false);
+    setBoxCollider(*nailFiler, false);
     setPulse(*nailFiler, false);
     stopTool(*nailFiler);
     nailFiler->transform().setLocalScale({0.4f, 0.4f, 0.4f});
@@ -191,7 +191,7 @@ const ToolRows kCuttingFilingRows{
         L.salon().showHand(nail, 0.2f, 0.0f);
         setSensor(self, true);
         setPulse(self, false);
-        setBox(nail, true);
+        setBoxCollider(nail, true);
         self.transform().setLocalRotation(20.0f);
         scaleTo(self, 0.5f);
     }},

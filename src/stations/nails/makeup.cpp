@@ -10,8 +10,7 @@
 #include "platform/tween/tweens.hpp"
 #include "platform/ui/widgets.hpp"
 #include "shell/motion/motion_behaviours.hpp"
-#include "stations/hair/dress_up.hpp"
-#include "stations/hair/grid_panels.hpp"
+#include "stations/shared/grid_panels.hpp"
 
 #include "level/drag_tool.hpp"
 
@@ -180,7 +179,7 @@ void Makeup::tickBtnMPress() {
         brush.reset(nullptr);
     }
 
-    next(L.part<hair::DressUp>().walkOver("lastMakeupGrid", 5.0f) ? makeupGridsDone : makeupGridDone);
+    next(grids.walkOver("lastMakeupGrid", 5.0f) ? makeupGridsDone : makeupGridDone);
 }
 
 namespace {

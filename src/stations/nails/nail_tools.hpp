@@ -1,19 +1,13 @@
 #pragma once
-// What the nail stations do to their tools and layers: colliders, pulse, sensor, scale, a
-// sprite's alpha, enabling or stopping a tool, a random completion burst.
+// What the nail stations do to their tools: enabling or stopping a tool, retiring it, a random
+// completion burst (the helpers of every family are in stations/shared/tool_helpers.hpp).
 
 #include "level/level3.hpp"
 #include "platform/core/game_object.hpp"
+#include "stations/shared/tool_helpers.hpp"
 
 namespace velvetina::nails {
 
-void setBox(vel::GameObject& object, bool on);
-// The tool's ScaleHelper2 pulse, and its sensor (child 0's box collider).
-void setPulse(vel::GameObject& tool, bool on);
-void setSensor(vel::GameObject& tool, bool on);
-void scaleTo(vel::GameObject& tool, float s);
-// The sprite's alpha through the controller's scratch colour, keeping its tint.
-void setAlpha(level3& level, vel::GameObject& object, float alpha);
 // A tool is offered without rays (collider on, pulse on, isStop clear), or stopped (isStop).
 void enableTool(vel::GameObject& tool);
 void stopTool(vel::GameObject& tool);

@@ -6,10 +6,9 @@
 #include "platform/core/errors.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/tween/tweens.hpp"
-#include "stations/hair/grid_panels.hpp"
+#include "stations/shared/grid_panels.hpp"
 #include "stations/nails/nail_hand.hpp"
 #include "stations/nails/nail_tools.hpp"
-#include "stations/spa/spa_shared.hpp"
 
 namespace velvetina::nails {
 
@@ -147,7 +146,6 @@ void PolishDecoration::tickNailDecoPress() {
 void PolishDecoration::skip() {
     level3& L = level();
     NailHand& H = L.part<NailHand>();
-    spa::SpaShared& spa = L.part<spa::SpaShared>();
     L.table->setActive(false);
     L.group1->setActive(false);
     L.group2->setActive(false);
@@ -156,10 +154,6 @@ void PolishDecoration::skip() {
         H.nail(i).child(1).setActive(false);
     }
     L.rays->transform().setLocalPosition(salon::kRaysAway);
-    spa.foam->setActive(false);
-    spa.foam2->setActive(false);
-    spa.bubbles->stop();
-    spa.waterDrops->setActive(false);
     L.headCollider->setActive(false);
     H.circlesN->setActive(false);
     H.circlesN2->setActive(false);

@@ -7,7 +7,7 @@
 #include "platform/fx/particle_system.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/tween/tweens.hpp"
-#include "stations/hair/grid_panels.hpp"
+#include "stations/shared/grid_panels.hpp"
 #include "stations/nails/nail_hand.hpp"
 #include "stations/nails/nail_tools.hpp"
 
@@ -40,8 +40,8 @@ void maskModeOf(vel::GameObject& o, vel::MaskMode mode) { o.require<vel::SpriteR
 // place's scale, for kPlacing seconds.
 constexpr float kPlacing = 0.5f;
 void flyOnto(level3& L, vel::GameObject& piece, vel::GameObject& place) {
-    setBox(place, false);
-    setBox(piece, false);
+    setBoxCollider(place, false);
+    setBoxCollider(piece, false);
     stopTool(piece);
     moveWorld(L, piece, place.transform().position(), kPlacing);
     vel::tween::scale(piece, place.transform().localScale(), kPlacing).ease(vel::Ease::easeInCubic).owner(L);
@@ -242,7 +242,7 @@ void handAtNail(level3& L) { L.salon().showHand(*L.part<NailHand>().currentNail)
 const ToolRows kShapeShadowRows{
     pickup{"shapeP", [](level3& L, GameObject& self) {
         handAtNail(L);
-        setBox(*stationOf(L).shapeS, true);
+        setBoxCollider(*stationOf(L).shapeS, true);
         setPulse(self, false);
     }},
     pickup{"brushS", [](level3& L, GameObject& self) {
@@ -253,7 +253,7 @@ const ToolRows kShapeShadowRows{
     }},
     pickup{"shadowP", [](level3& L, GameObject& self) {
         handAtNail(L);
-        setBox(*stationOf(L).shadowS, true);
+        setBoxCollider(*stationOf(L).shadowS, true);
         setPulse(self, false);
     }},
     pickup{"filerS", [](level3& L, GameObject& self) {
@@ -264,7 +264,7 @@ const ToolRows kShapeShadowRows{
     }},
     release{"shapeP", [](level3& L, GameObject& self) {
         L.salon().hideHand();
-        setBox(*stationOf(L).shapeS, false);
+        setBoxCollider(*stationOf(L).shapeS, false);
         setPulse(self, true);
     }},
     release{"brushS", [](level3& L, GameObject& self) {
@@ -276,7 +276,7 @@ const ToolRows kShapeShadowRows{
     }},
     release{"shadowP", [](level3& L, GameObject& self) {
         L.salon().hideHand();
-        setBox(*stationOf(L).shadowS, false);
+        setBoxCollider(*stationOf(L).shadowS, false);
         setPulse(self, true);
     }},
     release{"filerS", [](level3& L, GameObject& self) {

@@ -4,16 +4,6 @@
 
 namespace velvetina::spa {
 
-void setMaskPatch(vel::GameObject& patch, bool active, bool mask, bool collider) {
-    patch.setActive(active);
-    patch.require<vel::SpriteMask>().setEnabled(mask);
-    patch.require<vel::CircleCollider>().setEnabled(collider);
-}
-
-void slideTray(vel::GameObject& tray, float x, float time) {
-    vel::tween::moveLocal(tray, {x, 0, 0}, time).ease(vel::Ease::easeInCubic).local();
-}
-
 bool slideSpaTray(level3& level, std::optional<float> x) {
     if (!x) return false;
     slideTray(*level.group1, *x);

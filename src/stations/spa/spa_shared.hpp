@@ -20,6 +20,10 @@ public:
     // Set when the face-mask brush is offered: the rinse that follows is the mask rinse, which
     // ends the turn where the level does not keep it for a second towel.
     STATION_FIELD(bool, isMaskTurn, false);
+
+    // The spa's layers leave the screen (a level that skips the spa).
+    void putSpaAway();
+    STATION_OPERATION(putSpaAway);
 };
 
 }  // namespace velvetina::spa

@@ -1,6 +1,7 @@
 #include "stations/spa/towel_mask_dryer.hpp"
 
 #include "level/tool_rows.hpp"
+#include "stations/shared/doll_hair.hpp"
 #include "stations/spa/spa_common.hpp"
 
 #include <optional>
@@ -156,7 +157,7 @@ const ToolRows kTowelMaskDryerRows{
         L.eyeBlink2->setActive(true);
         if (L.script().flag("dryerOnHair")) {
             S.hairDryer->setActive(false);
-            S.hairSpa->setActive(true);
+            L.part<DollHair>().hairSpa->setActive(true);
         }
     }},
     begin{"brushMCollider", tag("mask"),

@@ -12,9 +12,9 @@ public:
     STATION_FIELD(vel::Ref<vel::GameObject>, towel);
     STATION_FIELD(vel::Ref<vel::GameObject>, brushM);
     STATION_FIELD(vel::Ref<vel::GameObject>, dryer);
-    // The dryer's hair layer in the hair levels, and the spa hair shown again when it is put down.
+    // The dryer's hair layer in the hair levels (the spa hair, DollHair, shows again when it is
+    // put down).
     STATION_FIELD(vel::Ref<vel::GameObject>, hairDryer);
-    STATION_FIELD(vel::Ref<vel::GameObject>, hairSpa);
     STATION_FIELD(vel::Ref<vel::SoundSource>, dryerSound);
 
     vel::Routine towelBlink();

@@ -6,7 +6,7 @@
 #include "level/level_fixture.hpp"
 #include "stations/hair/accessories.hpp"
 #include "stations/hair/dress_up.hpp"
-#include "stations/hair/grid_panels.hpp"
+#include "stations/shared/grid_panels.hpp"
 #include "stations/hair/hair_components.hpp"
 #include "stations/nails/makeup.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "platform/render/sprite.hpp"
 #include "platform/ui/widgets.hpp"
-#include "stations/hair/grid_panels.hpp"
+#include "stations/shared/grid_panels.hpp"
 #include "stations/nails/makeup.hpp"
 #include "support/scene_rig.hpp"
 

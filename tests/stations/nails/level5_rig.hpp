@@ -10,7 +10,7 @@
 #include "platform/render/sprite.hpp"
 #include "platform/storage/preferences.hpp"
 #include "platform/tween/tweens.hpp"
-#include "stations/hair/grid_panels.hpp"
+#include "stations/shared/grid_panels.hpp"
 #include "stations/nails/cutting_filing.hpp"
 #include "stations/nails/nail_hand.hpp"
 #include "stations/nails/polish_decoration.hpp"

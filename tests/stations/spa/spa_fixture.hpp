@@ -5,6 +5,7 @@
 #include "level/level_fixture.hpp"
 #include "platform/fx/animator.hpp"
 #include "platform/scene/asset_paths.hpp"
+#include "stations/shared/doll_hair.hpp"
 #include "stations/spa/spa_shared.hpp"
 #include "stations/spa/teeth.hpp"
 #include "stations/spa/towel_mask_dryer.hpp"
@@ -143,7 +144,7 @@ private:
         particles("hotAir", &dryer);
         L.part<TowelMaskDryer>().dryer.reset(&dryer);
         L.part<TowelMaskDryer>().hairDryer.reset(&object("hairDryer"));
-        L.part<TowelMaskDryer>().hairSpa.reset(&object("hairSpa"));
+        L.part<velvetina::DollHair>().hairSpa.reset(&object("hairSpa"));
         // Tools wait for their offer.
         for (vel::GameObject* t : {&paste, &brush, &soap, &shampoo, &shower, &towel, &dryer})
             t->getComponent<vel::BoxCollider>()->setEnabled(false);

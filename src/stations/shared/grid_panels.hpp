@@ -102,6 +102,10 @@ public:
     void hidePressedButton();
     STATION_OPERATION(hidePressedButton);
 
+    // One step of a walk of panels (the dress-up's and the makeup's): GridNumber moves on; true
+    // past the level's last panel (`lastKey`, else `last`), when the walk is over.
+    bool walkOver(std::string_view lastKey, float last);
+
     // The colour, second colour and texture pictures that go with nail design `design`; null
     // for the second colours of a design above 5, which keeps what panel 5 shows.
     struct DesignSkin {

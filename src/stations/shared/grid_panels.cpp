@@ -1,4 +1,4 @@
-#include "stations/hair/grid_panels.hpp"
+#include "stations/shared/grid_panels.hpp"
 
 #include "level/level3.hpp"
 #include "level/sounds_manager.hpp"
@@ -181,6 +181,11 @@ void GridPanels::decApply() {
         }
     }
     grids::showPictures(textures, *skin.textures);
+}
+
+bool GridPanels::walkOver(std::string_view lastKey, float last) {
+    ++GridNumber;
+    return static_cast<float>(GridNumber) > script().number(lastKey).value_or(last);
 }
 
 void GridPanels::hidePressedButton() { grids::pressedButton(level()).setActive(false); }

@@ -1,0 +1,7 @@
+#include "stations/shared/doll_hair.hpp"
+
+namespace velvetina {
+
+STATION_REGISTER(DollHair);
+
+}  // namespace velvetina

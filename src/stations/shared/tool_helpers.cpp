@@ -1,0 +1,17 @@
+#include "stations/shared/tool_helpers.hpp"
+
+#include "platform/tween/tweens.hpp"
+
+namespace velvetina {
+
+void setMaskPatch(vel::GameObject& patch, bool active, bool mask, bool collider) {
+    patch.setActive(active);
+    patch.require<vel::SpriteMask>().setEnabled(mask);
+    patch.require<vel::CircleCollider>().setEnabled(collider);
+}
+
+void slideTray(vel::GameObject& tray, float x, float time) {
+    vel::tween::moveLocal(tray, {x, 0, 0}, time).ease(vel::Ease::easeInCubic).local();
+}
+
+}  // namespace velvetina
