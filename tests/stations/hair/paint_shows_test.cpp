@@ -3,7 +3,7 @@
 
 #include "platform/physics/collider.hpp"
 #include "platform/render/sprite.hpp"
-#include "stations/hair/grid_panels.hpp"
+#include "stations/shared/grid_panels.hpp"
 #include "stations/nails/makeup.hpp"
 #include "support/picture_probe.hpp"
 #include "support/scene_rig.hpp"
