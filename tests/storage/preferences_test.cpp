@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 namespace vel {
@@ -65,12 +66,141 @@ TEST(Preferences, EachDamagedFileIsKeptBesideTheEarlierOnes) {
     for (const auto& content : damaged) {
         test::writeText(file, content);
         Preferences prefs(file);
-        EXPECT_FALSE(prefs.hasKey("a"));  // a NUL or deep nesting is damage like any other
+        // A NUL or deep nesting is damage like any other; what still reads whole is kept.
+        EXPECT_EQ(prefs.hasKey("a"), &content == &damaged[1]);
     }
     EXPECT_EQ(test::readText(dir / "prefs.json.damaged"), damaged[0]);
     EXPECT_EQ(test::readText(dir / "prefs.json.damaged-2"), damaged[1]);
     EXPECT_EQ(test::readText(dir / "prefs.json.damaged-3"), damaged[2]);
     EXPECT_FALSE(fs::exists(file));
+}
+
+int warnings(const std::string& log) {
+    int count = 0;
+    for (std::size_t at = log.find("[warning]"); at != std::string::npos; at = log.find("[warning]", at + 1)) ++count;
+    return count;
+}
+
+// From a damaged file every entry that still stands whole is kept, and saved at once.
+TEST(Preferences, FromADamagedFileEveryEntryThatReadsWholeIsRecovered) {
+    struct Case {
+        std::string content;
+        std::map<std::string, int> kept;
+    };
+    const Case cases[] = {
+        {R"({"girlSelected": 2, "finished.level0": 1, "finished.le)", {{"girlSelected", 2}, {"finished.level0", 1}}},
+        {R"({"a": 1, "b"; 2, "c": 3, "d": 4)", {{"a", 1}, {"c", 3}}},  // a flipped bit; "d" may be cut short
+        {std::string("{\"a\": 1,\n \"b\": 2") + '\0' + "\x01, \"c\": -7 }", {{"a", 1}, {"c", -7}}},
+        {R"({"a": 1.5, "b": 12, "b": 3000000000, "c": "x", "d": [1, 2], "e": 5)", {{"b", 12}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        test::TempDir dir;
+        const auto file = dir / "prefs.json";
+        test::writeText(file, c.content);
+        test::LogCapture log;
+        {
+            Preferences prefs(file);
+            for (const auto& [key, value] : c.kept) EXPECT_EQ(prefs.getInt(key, -100), value) << key;
+            EXPECT_FALSE(prefs.hasKey("finished.le"));
+        }
+        EXPECT_EQ(warnings(log.text()), 1) << log.text();
+        EXPECT_EQ(test::readText(dir / "prefs.json.damaged"), c.content);
+        Preferences again(file);
+        for (const auto& [key, value] : c.kept) EXPECT_EQ(again.getInt(key, -100), value) << key;
+    }
+}
+
+// A later wrong value never throws away an earlier good one.
+TEST(Preferences, AKeyGivenTwiceKeepsItsLastGoodValue) {
+    test::TempDir dir;
+    const auto file = dir / "prefs.json";
+    test::writeText(file, R"({"a": 1, "a": "x", "b": "y", "b": 2, "c": 1, "c": 3, "d": {"d": 9}})");
+    Preferences prefs(file);
+    EXPECT_EQ(prefs.getInt("a"), 1);
+    EXPECT_EQ(prefs.getInt("b"), 2);
+    EXPECT_EQ(prefs.getInt("c"), 3);
+    EXPECT_FALSE(prefs.hasKey("d"));
+}
+
+// When a damaged file cannot be kept aside it is never written over: one warning, and the
+// choices live in memory.
+TEST(Preferences, ADamagedFileThatCannotBeKeptAsideIsNeverWrittenOver) {
+    for (const std::string content : {R"({"a": 3, "b)", R"({"a": 3, "b": "x"})"}) {
+        SCOPED_TRACE(content);
+        test::TempDir dir;
+        const auto file = dir / "prefs.json";
+        test::writeText(file, content);
+        test::writeText(dir / "prefs.json.damaged", "earlier");
+        for (int n = 2; n <= 100; ++n) test::writeText(dir / ("prefs.json.damaged-" + std::to_string(n)), "earlier");
+        test::LogCapture log;
+        Preferences prefs(file);
+        EXPECT_EQ(prefs.getInt("a"), 3);
+        prefs.setInt("girlSelected", 2);
+        prefs.setInt("bgsound", 1);
+        EXPECT_EQ(prefs.getInt("girlSelected"), 2);
+        EXPECT_EQ(test::readText(file), content);
+        EXPECT_EQ(test::readText(dir / "prefs.json.damaged-100"), "earlier");
+        EXPECT_EQ(warnings(log.text()), 1) << log.text();
+        EXPECT_NE(log.text().find("left as it is"), std::string::npos) << log.text();
+    }
+}
+
+// A read-only file is the player's to keep: never replaced, the choices live in memory, said once.
+TEST(Preferences, AReadOnlyFileIsLeftAlone) {
+    for (const std::string content : {R"({"girlSelected": 4})", R"({"girlSelected": 4, "x)"}) {
+        SCOPED_TRACE(content);
+        test::TempDir dir;
+        const auto file = dir / "prefs.json";
+        test::writeText(file, content);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        test::LogCapture log;
+        Preferences prefs(file);
+        EXPECT_EQ(prefs.getInt("girlSelected"), 4);
+        prefs.setInt("girlSelected", 1);
+        prefs.setInt("levelSelected", 2);
+        EXPECT_EQ(prefs.getInt("girlSelected"), 1);
+        EXPECT_EQ(warnings(log.text()), 1) << log.text();
+        EXPECT_NE(log.text().find("read-only"), std::string::npos) << log.text();
+        EXPECT_EQ(test::readText(file), content);
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_EQ(test::listDir(dir.path()), std::vector<std::string>{"prefs.json"});
+    }
+}
+
+// A link is written through to its file, atomically, and stays a link; one that leads nowhere
+// readable (a loop) is left alone with a warning.
+TEST(Preferences, ALinkIsWrittenThroughToItsFile) {
+    test::TempDir dir;
+    fs::create_directories(dir / "real");
+    const auto file = dir / "prefs.json", target = dir / "real" / "mine.json";
+    test::writeText(target, R"({"girlSelected": 4})");
+    fs::create_symlink("real/mine.json", file);
+    {
+        Preferences prefs(file);
+        EXPECT_EQ(prefs.getInt("girlSelected"), 4);
+        prefs.setInt("bgsound", 1);
+    }
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+    EXPECT_EQ(nlohmann::json::parse(test::readText(target)), (nlohmann::json{{"girlSelected", 4}, {"bgsound", 1}}));
+    EXPECT_EQ(test::listDir(dir / "real"), std::vector<std::string>{"mine.json"});
+
+    // A damaged file behind the link is kept aside beside it; the link stays.
+    test::writeText(target, R"({"girlSelected": 3, "bg)");
+    Preferences(file).setInt("bgsound", 0);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+    EXPECT_EQ(test::readText(dir / "real" / "mine.json.damaged"), R"({"girlSelected": 3, "bg)");
+    EXPECT_EQ(Preferences(file).getInt("girlSelected"), 3);
+
+    fs::remove(file);
+    fs::create_symlink("loop.json", dir / "loop.json");
+    test::LogCapture log;
+    Preferences looped(dir / "loop.json");
+    looped.setInt("a", 1);
+    EXPECT_EQ(looped.getInt("a"), 1);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "loop.json")));
+    EXPECT_EQ(warnings(log.text()), 1) << log.text();
 }
 
 // A file that is there but cannot be read may hold the player's choices: the game plays with

@@ -1,14 +1,16 @@
 #include "platform/storage/preferences.hpp"
 
+#include "platform/storage/preference_entries.hpp"
+
 #include "platform/system/atomic_file.hpp"
 #include "platform/system/file_text.hpp"
 #include "platform/system/json_text.hpp"
 #include "platform/system/log.hpp"
-#include "platform/system/printable.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vel {
 namespace {
@@ -23,99 +25,128 @@ bool isStorableKey(std::string_view key) {
     }
 }
 
-std::optional<int> asInt(const nlohmann::json& value) {
-    if (value.is_number_integer()) {
-        // Signed and unsigned both land here; keep only values an int holds.
-        if (value.is_number_unsigned()) {
-            const auto v = value.get<std::uint64_t>();
-            if (v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(v);
+// The file a path names once its links are followed (each hop relative to the link's folder), or
+// nullopt with the reason. A path that does not exist (yet) is its own target.
+std::optional<std::filesystem::path> linkTarget(std::filesystem::path file, std::string& why) {
+    constexpr int kMaxHops = 40;
+    for (int hop = 0; hop < kMaxHops; ++hop) {
+        std::error_code code;
+        const auto status = std::filesystem::symlink_status(file, code);
+        if (code || !std::filesystem::is_symlink(status)) return file;
+        const auto to = std::filesystem::read_symlink(file, code);
+        if (code) {
+            why = "its link cannot be read: " + code.message();
             return std::nullopt;
         }
-        const auto v = value.get<std::int64_t>();
-        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return static_cast<int>(v);
+        file = to.is_absolute() ? to : file.parent_path() / to;
     }
+    why = "its links go round in a loop";
     return std::nullopt;
+}
+
+// A file nobody may write to, or this process may not: the player's choice to keep it as it is.
+bool readOnly(const std::filesystem::path& file, const struct stat& status) {
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0;
 }
 
 }  // namespace
 
-Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
+Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)), target_(file_) {
     std::lock_guard lock(mutex_);
     load();
 }
 
+std::string Preferences::named() const {
+    if (target_ == file_) return file_.string();
+    return file_.string() + " (a link to " + target_.string() + ")";
+}
+
 void Preferences::load() {
-    const auto dir = file_.parent_path().empty() ? std::filesystem::path(".") : file_.parent_path();
-    removeStaleTempFiles(dir, file_.filename().string());
+    std::string why;
+    const auto target = linkTarget(file_, why);
+    if (!target) {
+        leaveAlone(why);
+        return;
+    }
+    target_ = *target;
+    const auto dir = target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
+    removeStaleTempFiles(dir, target_.filename().string());
 
     std::error_code code;
-    const auto status = std::filesystem::status(file_, code);
+    const auto status = std::filesystem::status(target_, code);
     if (code || !std::filesystem::exists(status)) {
         if (code && code != std::errc::no_such_file_or_directory && code != std::errc::not_a_directory)
             leaveAlone("it cannot be reached: " + code.message());
         else
-            log::debug("no preferences file at {} yet", file_.string());
+            log::debug("no preferences file at {} yet", named());
         return;
     }
     if (!std::filesystem::is_regular_file(status)) {
         leaveAlone("it is not a regular file");
         return;
     }
-    const auto size = std::filesystem::file_size(file_, code);
+    struct stat info {};
+    const bool keptAsItIs = ::stat(target_.c_str(), &info) == 0 && readOnly(target_, info);
+    const auto size = std::filesystem::file_size(target_, code);
     if (!code && size > kMaxFileBytes) {
-        keepAside("it is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+        damaged("it is larger than " + std::to_string(kMaxFileBytes) + " bytes", {}, keptAsItIs);
         return;
     }
-    std::string why;
-    const auto text = readFileText(file_, &why, kMaxFileBytes);
+    const auto text = readFileText(target_, &why, kMaxFileBytes);
     if (!text) {
         // A file that is there but cannot be read may hold good choices: it is not replaced.
         leaveAlone("it " + why);
         return;
     }
-    nlohmann::json json;
     try {
-        json = parseJsonText(*text, JsonLimits{kMaxDepth, false});
-    } catch (const JsonTextError& failure) {
-        keepAside(std::string("it is not valid JSON: ") + failure.what());
-        return;
-    }
-    if (!json.is_object()) {
-        keepAside(std::string("it holds a JSON ") + json.type_name() + " instead of an object");
-        return;
-    }
-    std::string dropped;
-    int droppedCount = 0;
-    for (const auto& [key, value] : json.items()) {
-        if (const auto number = asInt(value)) {
-            values_[key] = *number;
-            continue;
+        if (!parseJsonText(*text, JsonLimits{kMaxDepth, false}).is_object()) {
+            damaged("it holds no JSON object", recoverEntries(*text), keptAsItIs);
+            return;
         }
-        // The first few are named; a file of thousands makes one bounded line.
-        if (++droppedCount > kNamedDrops) continue;
-        if (!dropped.empty()) dropped += ", ";
-        constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
-        dropped += printable(nlohmann::json(key).dump(-1, ' ', false, kReplace), 40) + ": " +
-                   printable(value.dump(-1, ' ', false, kReplace), 40);
+    } catch (const JsonTextError& failure) {
+        damaged(std::string("it is not valid JSON: ") + failure.what(), recoverEntries(*text), keptAsItIs);
+        return;
     }
-    if (droppedCount > kNamedDrops) dropped += " and " + std::to_string(droppedCount - kNamedDrops) + " more";
-    if (!dropped.empty()) {
-        // The good entries are kept; the file as it was is kept aside so nothing is lost.
-        const auto aside = copyAside();
-        log::warn("preferences file {}: ignoring entries that are not integers: {}{}", file_.string(), dropped,
-                  aside ? " (the file as it was is kept as " + aside->string() + ")" : "");
+    PreferenceEntries entries = entriesOfObject(*text);
+    values_ = std::move(entries.values);
+    if (keptAsItIs) {
+        keepAsItIs("it is read-only");
     }
+    if (entries.dropped.empty()) return;
+    // The first few are named; a file of thousands makes one bounded line.
+    const auto shown = static_cast<std::size_t>(kNamedDrops);
+    std::string dropped;
+    for (std::size_t i = 0; i < entries.dropped.size() && i < shown; ++i)
+        dropped += (i ? ", " : "") + entries.dropped[i];
+    if (entries.dropped.size() > shown) dropped += " and " + std::to_string(entries.dropped.size() - shown) + " more";
+    if (leftAlone_) {
+        log::warn("preferences file {}: ignoring entries that are not whole numbers: {}", named(), dropped);
+        return;
+    }
+    // The good entries are kept; the file as it was is kept aside so nothing is lost, or, when
+    // it cannot be, the file is never written over.
+    const auto aside = copyAside();
+    log::warn("preferences file {}: ignoring entries that are not whole numbers: {}{}", named(), dropped,
+              aside ? " (the file as it was is kept as " + aside->string() + ")"
+                    : "; it could not be copied aside, so it is left as it is and choices made now last for this "
+                      "session");
+    if (!aside) leftAlone_ = true;
 }
 
 void Preferences::leaveAlone(std::string_view why) {
     leftAlone_ = true;
     log::warn("preferences file {} cannot be used ({}); playing with default preferences, and the file is "
               "left as it is",
-              file_.string(), why);
+              named(), why);
+}
+
+void Preferences::keepAsItIs(std::string_view why) {
+    leftAlone_ = true;
+    log::warn("preferences file {} is left as it is ({}); choices made now last for this session", named(), why);
 }
 
 std::filesystem::path Preferences::asideName(int attempt) const {
-    std::filesystem::path aside = file_;
+    std::filesystem::path aside = target_;
     aside += ".damaged";
     if (attempt > 0) aside += "-" + std::to_string(attempt + 1);
     return aside;
@@ -126,36 +157,58 @@ std::optional<std::filesystem::path> Preferences::copyAside() const {
     for (int attempt = 0; attempt < kAsideNames; ++attempt) {
         std::error_code code;
         const auto aside = asideName(attempt);
-        if (std::filesystem::copy_file(file_, aside, std::filesystem::copy_options::none, code)) return aside;
+        if (std::filesystem::copy_file(target_, aside, std::filesystem::copy_options::none, code)) return aside;
         if (code != std::errc::file_exists) return std::nullopt;
     }
     return std::nullopt;
 }
 
-void Preferences::keepAside(std::string_view why) {
+std::optional<std::filesystem::path> Preferences::moveAside(std::string& why) const {
     // A new name for each damaged file: a hard link never replaces an existing one.
     std::error_code code;
     for (int attempt = 0; attempt < kAsideNames; ++attempt) {
         const auto aside = asideName(attempt);
         code.clear();
-        std::filesystem::create_hard_link(file_, aside, code);
+        std::filesystem::create_hard_link(target_, aside, code);
         if (code == std::errc::file_exists) continue;
         if (code && !std::filesystem::exists(aside)) {
             // No hard links on this file system: a rename to the free name.
             code.clear();
-            std::filesystem::rename(file_, aside, code);
+            std::filesystem::rename(target_, aside, code);
         } else if (!code) {
-            std::filesystem::remove(file_, code);
+            std::filesystem::remove(target_, code);
         }
-        if (!code) {
-            log::warn("preferences file {} is damaged ({}); starting with no preferences, the old file is kept as {}",
-                      file_.string(), why, aside.string());
-            return;
-        }
-        break;
+        if (!code) return aside;
+        why = code.message();
+        return std::nullopt;
     }
-    log::warn("preferences file {} is damaged ({}); starting with no preferences (could not move it aside: {})",
-              file_.string(), why, code ? code.message() : std::string("every spare name is taken"));
+    why = "every spare name is taken";
+    return std::nullopt;
+}
+
+void Preferences::damaged(std::string_view why, PreferenceEntries recovered, bool keptAsItIs) {
+    values_ = std::move(recovered.values);
+    const std::string kept = values_.empty()       ? std::string("nothing in it reads whole")
+                             : values_.size() == 1 ? std::string("the one entry that still reads whole is kept")
+                                                   : std::to_string(values_.size()) + " entries that still read whole are kept";
+    if (keptAsItIs) {
+        keepAsItIs(std::string(why) + ", and read-only; " + kept);
+        return;
+    }
+    std::string failure;
+    const auto aside = moveAside(failure);
+    if (!aside) {
+        // Where it cannot be kept aside it is never written over: it may be all the player has.
+        leftAlone_ = true;
+        log::warn("preferences file {} is damaged ({}); {}; it could not be kept aside ({}), so it is left as it is "
+                  "and choices made now last for this session",
+                  named(), why, kept, failure);
+        return;
+    }
+    log::warn("preferences file {} is damaged ({}); {}; the old file is kept as {}", named(), why, kept,
+              aside->string());
+    // What was recovered is saved at once, so the next start finds it.
+    if (!values_.empty()) save();
 }
 
 void Preferences::save() {
@@ -171,7 +224,7 @@ void Preferences::save() {
 
     std::string error;
     bool ok = true;
-    const auto dir = file_.parent_path();
+    const auto dir = target_.parent_path();
     if (!dir.empty()) {
         std::error_code code;
         std::filesystem::create_directories(dir, code);
@@ -180,19 +233,19 @@ void Preferences::save() {
             error = "cannot create the folder " + dir.string() + ": " + code.message();
         }
     }
-    if (ok) ok = replaceFileAtomically(file_, bytes, error);
+    if (ok) ok = replaceFileAtomically(target_, bytes, error);
 
     dirty_ = !ok;
     if (ok) {
-        if (lastWriteFailed_) log::info("preferences saved to {} again", file_.string());
+        if (lastWriteFailed_) log::info("preferences saved to {} again", named());
         lastWriteFailed_ = false;
         return;
     }
     // One warning per run of failures; the rest go to the debug level.
     if (!lastWriteFailed_)
-        log::warn("cannot save preferences to {} ({}); the values are kept for this session", file_.string(), error);
+        log::warn("cannot save preferences to {} ({}); the values are kept for this session", named(), error);
     else
-        log::debug("cannot save preferences to {} ({})", file_.string(), error);
+        log::debug("cannot save preferences to {} ({})", named(), error);
     lastWriteFailed_ = true;
 }
 
