@@ -1,11 +1,13 @@
 #include "app/program.hpp"
 
 #include "app/asset_location.hpp"
+#include "app/background_pause.hpp"
 #include "app/game_hooks.hpp"
 #include "app/monkey.hpp"
 #include "app/game_names.hpp"
 #include "app/texts.hpp"
 #include "platform/audio/audio_system.hpp"
+#include "platform/core/color_text.hpp"
 #include "platform/fx/fx_system.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/input/sdl_input.hpp"
@@ -16,6 +18,7 @@
 #include "platform/storage/gallery.hpp"
 #include "platform/storage/preferences.hpp"
 #include "platform/storage/settings.hpp"
+#include "platform/system/frame_loop.hpp"
 #include "platform/system/interrupt.hpp"
 #include "platform/system/log.hpp"
 #include "platform/system/paths.hpp"
@@ -57,6 +60,7 @@ bool parseSize(const std::string& text, int& w, int& h) {
 }
 
 bool displayAvailable() {
+    if (framesPacedByHost()) return true;  // a browser page: its canvas
     // An explicit driver choice (offscreen, kmsdrm...) is SDL's to judge.
     if (std::getenv("SDL_VIDEODRIVER")) return true;
     auto set = [](const char* name) {
@@ -162,20 +166,55 @@ void becomeHeadlessDemo(ProgramOptions& options, std::string_view why) {
 // One run of the game: what it keeps on disk, the engine with its systems, the optional
 // self-playing player and the frame loop. Members are built in order and go in reverse, so the
 // engine ends before the files it uses and SDL ends last.
-class GameRun {
+class GameRun final : public FrameLoop {
 public:
     explicit GameRun(ProgramOptions options) : options_(std::move(options)) {}
 
-    int play() {
-        if (auto failed = prepare()) return *failed;
-        loop();
-        return finish();
+    // Everything before the first frame; an exit status when the run cannot start.
+    std::optional<int> start() {
+        if (auto failed = prepare()) return failed;
+        last_ = Clock::now();
+        return std::nullopt;
+    }
+
+    // One frame: events, the self-playing player, the engine's step. False when the run is over.
+    bool frame() override {
+        if (engine_.quitRequested()) return false;
+        if (monkey_) monkey_->beforeFrame(engine_);
+        takeEvents();
+        // Ctrl-C and SIGTERM end the run cleanly, with or without a window.
+        if (interruptRequested()) engine_.requestQuit();
+        if (engine_.quitRequested()) return false;
+        if (pause_.paused()) {
+            waitWhilePaused();
+            return true;
+        }
+        if (pause_.takeResumed()) last_ = Clock::now();  // the time away is not game time
+        if (player_) player_->beforeFrame(engine_);
+        if (pixelsOnLast_ && frames_ + 1 == limit_) engine_.requestPixels();
+        engine_.step(frameDelta());
+        ++frames_;
+        if (monkey_ && !monkeyCarriesOn()) return false;
+        if (over()) return false;
+        keepPace();
+        return true;
+    }
+
+    // The screenshot, then the self-play outcome line; the first failure sets the status.
+    int finish() override {
+        int status = saveScreenshot();
+        if (monkey_ && (!monkey_->report(std::cout) || monkeyStopped_) && status == 0) status = 1;
+        if (player_) {
+            int outcome = reportOutcome(std::cout, firstScene_, frames_, player_->finished() && player_->succeeded(),
+                                        selfPlayReason());
+            if (status == 0) status = outcome;
+        }
+        return status;
     }
 
 private:
     using Clock = std::chrono::steady_clock;
 
-    // Everything before the first frame; an exit status when the run cannot start.
     std::optional<int> prepare() {
         installInterruptHandlers();
         if (!options_.headless && !displayAvailable()) becomeHeadlessDemo(options_, "no display found");
@@ -252,8 +291,9 @@ private:
         engine_.addSystem(std::make_unique<UiSystem>(engine_));
         engine_.addSystem(std::make_unique<TweenSystem>(engine_));
         engine_.addSystem(std::make_unique<FxSystem>(engine_));
-        engine_.addSystem(
+        audio_ = &engine_.addSystem(
             std::make_unique<AudioSystem>(engine_, options_.headless ? AudioMode::silent : AudioMode::device));
+        pause_.setAudio(audio_);
     }
 
     // The window (or headless surface); a window that cannot open turns the run into the
@@ -266,6 +306,7 @@ private:
         render.title = std::string(kGameTitle);
         render.assetsDir = assets_;
         render.pictureCacheDir = pictureCache_;
+        readFillColours(render);
         try {
             renderer_ = &engine_.addSystem(std::make_unique<RenderSystem>(engine_, render));
         } catch (const RenderError& e) {
@@ -282,6 +323,25 @@ private:
         renderer_->onViewportChanged(followViewport);
         followViewport(renderer_->windowSize(), renderer_->windowViewport());
         return std::nullopt;
+    }
+
+    // The setting "fill": the colours beside the game's picture, top and bottom.
+    void readFillColours(RenderOptions& render) const {
+        std::vector<std::string> fill;
+        try {
+            fill = settings_.getStringList("fill");
+        } catch (const SettingsError& e) {
+            log::warn("{}; the space beside the picture is black", e.what());
+            return;
+        }
+        if (fill.empty()) return;
+        auto top = parseHexRgb(fill.front()), bottom = parseHexRgb(fill.back());
+        if (!top || !bottom || fill.size() > 2) {
+            log::warn("the setting fill is one or two colours \"#rrggbb\"; the space beside the picture is black");
+            return;
+        }
+        render.fillTop = *top;
+        render.fillBottom = *bottom;
     }
 
     // The self-playing player when asked for, and the frame limit.
@@ -302,24 +362,6 @@ private:
             paced_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         }
         return std::nullopt;
-    }
-
-    void loop() {
-        last_ = Clock::now();
-        while (!engine_.quitRequested()) {
-            if (monkey_) monkey_->beforeFrame(engine_);
-            takeEvents();
-            // Ctrl-C and SIGTERM end the run cleanly, with or without a window.
-            if (interruptRequested()) engine_.requestQuit();
-            if (engine_.quitRequested()) break;
-            if (player_) player_->beforeFrame(engine_);
-            if (pixelsOnLast_ && frames_ + 1 == limit_) engine_.requestPixels();
-            engine_.step(frameDelta());
-            ++frames_;
-            if (monkey_ && !monkeyCarriesOn()) break;
-            if (over()) break;
-            keepPace();
-        }
     }
 
     // The monkey's part after each frame. When the game quits by its own button, the monkey starts
@@ -344,14 +386,17 @@ private:
         if (options_.headless && !monkey_) return;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            pause_.observe(event);
             if (renderer_->handleEvent(event)) continue;
             translateSdlEvent(event, *input_);
         }
     }
 
-    // Headless frames are all alike; in a window a frame lasts as long as it really took.
+    // Headless frames are all alike, and so are self-play's in the browser, whose animation frames
+    // come 60 a second anyway (the frame counts match the desktop's headless ones); in a window a
+    // frame lasts as long as it really took.
     double frameDelta() {
-        if (options_.headless) return kHeadlessDelta;
+        if (options_.headless || (framesPacedByHost() && (player_ || monkey_))) return kHeadlessDelta;
         auto now = Clock::now();
         double delta = std::chrono::duration<double>(now - last_).count();
         last_ = now;
@@ -367,22 +412,15 @@ private:
 
     // Without vsync a window keeps to about 60 frames a second.
     void keepPace() const {
-        if (options_.headless || paced_) return;
+        if (options_.headless || paced_ || framesPacedByHost()) return;
         auto spent = Clock::now() - last_;
         auto frame = std::chrono::microseconds(16667);
         if (spent < frame) std::this_thread::sleep_for(frame - spent);
     }
 
-    // The screenshot, then the self-play outcome line; the first failure sets the status.
-    int finish() {
-        int status = saveScreenshot();
-        if (monkey_ && (!monkey_->report(std::cout) || monkeyStopped_) && status == 0) status = 1;
-        if (player_) {
-            int outcome = reportOutcome(std::cout, firstScene_, frames_, player_->finished() && player_->succeeded(),
-                                        selfPlayReason());
-            if (status == 0) status = outcome;
-        }
-        return status;
+    // Hidden or in the background: nothing moves, and the desktop's loop does not spin.
+    void waitWhilePaused() const {
+        if (!framesPacedByHost()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 
     // The game's picture as a photo holds it, without the ad overlays, however the run ended.
@@ -415,6 +453,8 @@ private:
     Engine engine_;
     InputSystem* input_ = nullptr;
     RenderSystem* renderer_ = nullptr;
+    AudioSystem* audio_ = nullptr;
+    BackgroundPause pause_;
     AutoplayReport report_{std::cout};
     std::unique_ptr<Autoplay> player_;
     std::unique_ptr<Monkey> monkey_;
@@ -430,8 +470,9 @@ private:
 
 int run(const ProgramOptions& options) {
     applyLogOptions(options);
-    GameRun game(options);
-    return game.play();
+    auto game = std::make_unique<GameRun>(options);
+    if (auto failed = game->start()) return *failed;
+    return runFrameLoop(std::move(game));
 }
 
 int runProgram(int argc, char** argv) {

@@ -9,7 +9,7 @@ namespace vel::app {
 
 StringTable loadTexts(const std::filesystem::path& assets, std::string_view setting, const EnvLookup& env) {
     constexpr std::string_view kEnglish = "en";
-    std::vector<std::string> wanted = setting.empty() ? systemLanguages(env) : languageCandidates(setting);
+    std::vector<std::string> wanted = setting.empty() ? playerLanguages(env) : languageCandidates(setting);
     StringTable texts = StringTable::load(assets / "strings", wanted, kEnglish);
     if (!setting.empty() && texts.language() == kEnglish &&
         std::find(wanted.begin(), wanted.end(), kEnglish) == wanted.end())

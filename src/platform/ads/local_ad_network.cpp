@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
+#include <system_error>
 
 namespace vel::ads {
 
@@ -149,8 +150,15 @@ struct LocalAdNetwork::Core {
 
     explicit Core(LocalAdNetworkOptions opts) : options(std::move(opts)) {
         rng.seed(options.seed != 0 ? options.seed : std::random_device{}());
-        worker = std::thread([this] { run(); });
+        try {
+            worker = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No threads (a browser page without them): the caller's thread delivers, from
+            // advanceClock and waitIdle.
+        }
     }
+
+    bool threaded() const { return worker.joinable(); }
 
     void shutdown() {
         decltype(tasks) dropped;
@@ -190,17 +198,27 @@ struct LocalAdNetwork::Core {
                                                           std::chrono::duration<double>(due)));
                 continue;
             }
-            auto task = std::move(tasks.begin()->second);
-            tasks.erase(tasks.begin());
-            busy = true;
-            lock.unlock();
-            task();
-            task = nullptr;  // what it captured goes here, off the lock
-            lock.lock();
-            busy = false;
-            overran = false;
-            idle.notify_all();
+            runFirstLocked(lock);
         }
+    }
+
+    // Without a worker: every delivery due by now, on this thread. Caller holds the lock.
+    void runDueLocked(std::unique_lock<std::mutex>& lock) {
+        while (!stopping && !tasks.empty() && nowLocked() >= tasks.begin()->first.first) runFirstLocked(lock);
+    }
+
+    // The first delivery, run off the lock. Caller holds it.
+    void runFirstLocked(std::unique_lock<std::mutex>& lock) {
+        auto task = std::move(tasks.begin()->second);
+        tasks.erase(tasks.begin());
+        busy = true;
+        lock.unlock();
+        task();
+        task = nullptr;  // what it captured goes here, off the lock
+        lock.lock();
+        busy = false;
+        overran = false;
+        idle.notify_all();
     }
 
     // Caller holds the lock.
@@ -652,6 +670,10 @@ std::vector<AdRequest> LocalAdNetwork::requests() const {
 
 bool LocalAdNetwork::waitIdle(double seconds) const {
     std::unique_lock lock(core_->mutex);
+    if (!core_->threaded()) {
+        core_->runDueLocked(lock);
+        return core_->stopping || core_->quietLocked();
+    }
     auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     return core_->idle.wait_until(lock, until, [&] { return core_->stopping || core_->quietLocked(); });
 }
@@ -668,6 +690,10 @@ void LocalAdNetwork::advanceClock(double seconds) {
         core_->pacedNow = seconds;
     }
     core_->pacedNow = std::max(core_->pacedNow, seconds);
+    if (!core_->threaded()) {
+        core_->runDueLocked(lock);
+        return;
+    }
     core_->wake.notify_all();
     // A delivery that never ends must not hang the game: after a while the frame goes on, and
     // later frames do not wait for it again until it has ended.

@@ -104,10 +104,18 @@ void AudioSystem::openMixer(AudioMode mode) {
     sdlAudio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (mode == AudioMode::device && sdlAudio_) {
-        opener_ = std::thread([this] {
+        auto open = [this] {
             opened_ = openDeviceOrDummy(openerNote_);
             openerDone_ = true;
-        });
+        };
+        try {
+            opener_ = std::thread(open);
+        } catch (const std::system_error&) {
+            // No threads (a browser page without them): opened here, which is quick there.
+            open();
+            if (!openerNote_.empty()) log::info("no audio device ({}); the game runs silent", openerNote_);
+            mixerReady(opened_);
+        }
         return;
     }
     // The dummy driver still lets the mixer decode clips, so lengths are known.
@@ -161,6 +169,13 @@ void AudioSystem::mixerReady(bool opened) {
     }
     log::debug("audio: driver {}, {}", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none",
                audible_ ? "audible" : "silent");
+}
+
+void AudioSystem::setPaused(bool paused) {
+    finishOpening();
+    if (!mixerOpen_) return;
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
 }
 
 void AudioSystem::beginFrame() {

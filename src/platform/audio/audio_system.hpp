@@ -66,6 +66,8 @@ public:
     // Called on the sound thread with each block of the mixed output (interleaved stereo float
     // samples, after the limiter); an empty function removes the tap.
     void tapOutput(std::function<void(std::span<const float>)> tap);
+    // Every channel holds where it is (the game is in the background), or goes on.
+    void setPaused(bool paused);
 
     struct Decoded {
         Mix_Chunk* chunk = nullptr;  // null when not decoded (silent without mixer, or broken)

@@ -1,5 +1,10 @@
 #include "platform/locale/language.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <SDL_locale.h>
+#include <SDL_stdinc.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 
@@ -65,5 +70,25 @@ std::vector<std::string> systemLanguages(const EnvLookup& env) {
     for (auto& candidate : languageCandidates(messages)) addUnique(out, std::move(candidate));
     return out;
 }
+
+#ifdef __EMSCRIPTEN__
+
+std::vector<std::string> playerLanguages(const EnvLookup&) {
+    std::vector<std::string> out;
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    for (const SDL_Locale* l = locales; l && l->language; ++l) {
+        std::string name = l->language;
+        if (l->country) name += std::string("_") + l->country;
+        for (auto& candidate : languageCandidates(name)) addUnique(out, std::move(candidate));
+    }
+    SDL_free(locales);
+    return out;
+}
+
+#else
+
+std::vector<std::string> playerLanguages(const EnvLookup& env) { return systemLanguages(env); }
+
+#endif
 
 }  // namespace vel

@@ -18,4 +18,8 @@ std::vector<std::string> languageCandidates(std::string_view locale);
 // the messages locale is "C" or "POSIX"; then, or with nothing set, the list is empty.
 std::vector<std::string> systemLanguages(const EnvLookup& env);
 
+// The player's languages, in order: on the desktop systemLanguages(env); in the browser the page's
+// languages (navigator.languages, through SDL's preferred locales).
+std::vector<std::string> playerLanguages(const EnvLookup& env);
+
 }  // namespace vel

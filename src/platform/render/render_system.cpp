@@ -93,7 +93,7 @@ RenderSystem::RenderSystem(Engine& engine, RenderOptions options) : engine_(engi
             : std::make_unique<RasterCache>(options_.pictureCacheDir, options_.pictureCacheBytes));
     if (direct_) target_ = screen_ = {static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, 0, 0,
                                       surface_->w, surface_->h};
-    texts_ = std::make_unique<TextCache>(renderer_);
+    texts_ = std::make_unique<TextCache>(renderer_, options_.assetsDir);
     canvas_ = std::make_unique<RenderCanvas>(*this);
     refreshOutput();
     engine_.provide<OverlayHost>(this);
@@ -258,13 +258,30 @@ void RenderSystem::setClip(const SDL_Rect* rect) {
     }
 }
 
+// The output outside the design area, in the fill colours: a top-to-bottom blend over the whole
+// output, which the scene then covers inside the design area.
+void RenderSystem::fillBesideDesign() {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    auto byte = [](float c) { return static_cast<Uint8>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)); };
+    const Color& top = options_.fillTop;
+    const Color& bottom = options_.fillBottom;
+    SDL_SetRenderDrawColor(renderer_, byte(top.r), byte(top.g), byte(top.b), 255);
+    SDL_RenderClear(renderer_);
+    if (top.r == bottom.r && top.g == bottom.g && top.b == bottom.b) return;
+    auto vertex = [&](float x, float y, const Color& c) {
+        return SDL_Vertex{{x, y}, {byte(c.r), byte(c.g), byte(c.b), 255}, {0, 0}};
+    };
+    const float w = static_cast<float>(outputW_), h = static_cast<float>(outputH_);
+    const SDL_Vertex corners[4] = {vertex(0, 0, top), vertex(w, 0, top), vertex(w, h, bottom), vertex(0, h, bottom)};
+    const int triangles[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, corners, 4, triangles, 6);
+}
+
 void RenderSystem::drawScene() {
     refreshOutput();
     SDL_SetRenderTarget(renderer_, nullptr);
     setClip(nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    fillBesideDesign();
     pixelsFilled_ = static_cast<long long>(outputW_) * outputH_;
     SDL_Rect design{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
     setClip(&design);

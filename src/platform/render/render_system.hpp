@@ -57,6 +57,10 @@ struct RenderOptions {
     // Rasterised pictures kept across runs here (none when empty), within this many bytes.
     std::filesystem::path pictureCacheDir;
     std::uint64_t pictureCacheBytes = std::uint64_t{512} << 20;
+    // The space beside the design area (a window of another shape), top to bottom; the program
+    // sets the game's colours.
+    Color fillTop{0, 0, 0, 1};
+    Color fillBottom{0, 0, 0, 1};
 };
 
 // The design area inside the output: pixels, origin top left, and output pixels per design pixel.
@@ -151,6 +155,7 @@ private:
     struct MaskRun;
 
     void refreshOutput();
+    void fillBesideDesign();
     void drawScene();   // the design area: sprites, particles, UI
     void drawOnTop();   // overlays and designers' aids, in window pixels
     void collect(GameObject& object);

@@ -10,11 +10,16 @@ namespace vel {
 
 namespace {
 constexpr std::size_t kMaxLines = 512;
+constexpr const char* kBundledFont = "fonts/DejaVuSans-Bold.ttf";
 constexpr const char* kDebianFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }  // namespace
 
-std::optional<std::filesystem::path> findUiFont() {
+std::optional<std::filesystem::path> findUiFont(const std::filesystem::path& assetsDir) {
     std::error_code ec;
+    if (!assetsDir.empty()) {
+        std::filesystem::path bundled = assetsDir / kBundledFont;
+        if (std::filesystem::is_regular_file(bundled, ec)) return bundled;
+    }
     if (std::filesystem::is_regular_file(kDebianFont, ec)) return std::filesystem::path(kDebianFont);
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen("fc-match -f '%{file}' 'DejaVu Sans:bold' 2>/dev/null", "r"),
                                                pclose);
@@ -31,7 +36,8 @@ int fontPointSize(int pixelHeight) {
     return std::max(1, static_cast<int>(pixelHeight / 1.16f + 0.5f));
 }
 
-TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
+TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path assetsDir)
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)) {
     if (!TTF_WasInit() && TTF_Init() != 0) log::warn("text is not drawn: {}", TTF_GetError());
 }
 
@@ -49,7 +55,7 @@ void TextCache::clear() {
 bool TextCache::hasFont() {
     if (!fontLooked_) {
         fontLooked_ = true;
-        fontFile_ = findUiFont();
+        fontFile_ = findUiFont(assetsDir_);
         if (!fontFile_ && !warned_) {
             warned_ = true;
             log::warn("no DejaVu Sans font found (install fonts-dejavu-core); text is not drawn");

@@ -1,6 +1,6 @@
 #pragma once
-// Text drawn with SDL2_ttf in DejaVu Sans (found at run time), cached as white textures that
-// are tinted when drawn.
+// Text drawn with SDL2_ttf in DejaVu Sans (the assets' copy, else the system's), cached as white
+// textures that are tinted when drawn.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -15,8 +15,9 @@
 
 namespace vel {
 
-// The bold DejaVu Sans file: the Debian path, else what fc-match names; nullopt if neither.
-std::optional<std::filesystem::path> findUiFont();
+// The bold DejaVu Sans file: assetsDir/fonts/DejaVuSans-Bold.ttf, else the Debian path, else what
+// fc-match names (neither of those exists in a browser); nullopt if none.
+std::optional<std::filesystem::path> findUiFont(const std::filesystem::path& assetsDir = {});
 // The font's point size for a line `pixelHeight` pixels high.
 int fontPointSize(int pixelHeight);
 
@@ -27,7 +28,7 @@ public:
         int width = 0, height = 0;  // texture pixels
     };
 
-    explicit TextCache(SDL_Renderer* renderer);
+    explicit TextCache(SDL_Renderer* renderer, std::filesystem::path assetsDir = {});
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -42,6 +43,7 @@ private:
     TTF_Font* font(int pointSize);
 
     SDL_Renderer* renderer_;
+    std::filesystem::path assetsDir_;
     std::optional<std::filesystem::path> fontFile_;
     bool fontLooked_ = false;
     bool warned_ = false;

@@ -1,5 +1,6 @@
 #include "platform/storage/gallery.hpp"
 
+#include "platform/storage/photo_offer.hpp"
 #include "platform/system/atomic_file.hpp"
 #include "platform/system/printable.hpp"
 #include "platform/system/log.hpp"
@@ -40,12 +41,19 @@ bool endsWithPng(std::string_view name) {
 
 // Gives `temp` the name `target` unless that name exists. 0 on success, else the errno.
 int linkNoReplace(const std::filesystem::path& temp, const std::filesystem::path& target) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system: one thread and no other process, so a look first is enough.
+    std::error_code code;
+    if (std::filesystem::exists(target, code)) return EEXIST;
+    return ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+#else
     if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
     // File systems without RENAME_NOREPLACE: link() also refuses an existing name.
     if (::link(temp.c_str(), target.c_str()) != 0) return errno;
     ::unlink(temp.c_str());
     return 0;
+#endif
 }
 
 }  // namespace
@@ -98,6 +106,7 @@ PermissionResult Gallery::saveImage(const RgbImage& image, std::string_view albu
         }
         syncDirectory(dir);
         log::info("photo saved to {}", target.string());
+        offerPhoto(target);
         std::lock_guard lock(mutex_);
         lastSaved_ = target;
         return PermissionResult::Granted;

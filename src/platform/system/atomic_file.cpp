@@ -1,6 +1,7 @@
 #include "platform/system/atomic_file.hpp"
 
 #include "platform/system/log.hpp"
+#include "platform/system/stored_files.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -96,6 +97,7 @@ void syncDirectory(const std::filesystem::path& dir) {
     }
     if (::fsync(fd) != 0 && errno != EINVAL) log::debug("cannot flush {}: {}", dir.string(), errnoText(errno));
     ::close(fd);
+    keepStoredFiles();
 }
 
 void removeStaleTempFiles(const std::filesystem::path& dir, std::string_view forName) {

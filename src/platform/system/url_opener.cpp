@@ -4,6 +4,10 @@
 #include "platform/system/printable.hpp"
 #include "platform/system/log.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -29,6 +33,16 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     }
     return true;
 }
+
+#ifdef __EMSCRIPTEN__
+// In the browser: a new tab, which knows nothing of the game's page.
+// (A tab opened with "noopener" is not handed back, so a blocked one cannot be told apart.)
+bool openInPage(const std::string& target) {
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, target.c_str());
+    log::info("opening {}", target);
+    return true;
+}
+#endif
 
 }  // namespace
 
@@ -59,6 +73,9 @@ bool openUrl(std::string_view url) {
         return false;
     }
     const std::string target(url);
+#ifdef __EMSCRIPTEN__
+    return openInPage(target);
+#endif
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -1,0 +1,16 @@
+# Writes the page's service worker: run by the build with -DOUT_DIR (the page's folder) and
+# -DTEMPLATE (sw.js.in). The version is a digest of every file the worker keeps.
+file(GLOB_RECURSE files RELATIVE "${OUT_DIR}" "${OUT_DIR}/*")
+list(FILTER files EXCLUDE REGEX "^(sw\\.js|.*\\.map)$")
+list(SORT files)
+set(digests "")
+set(quoted "\"./\"")
+foreach(file IN LISTS files)
+    file(SHA256 "${OUT_DIR}/${file}" digest)
+    string(APPEND digests "${file}=${digest}\n")
+    string(APPEND quoted ", \"${file}\"")
+endforeach()
+string(SHA256 version "${digests}")
+string(SUBSTRING "${version}" 0 16 VERSION)
+set(FILES "${quoted}")
+configure_file("${TEMPLATE}" "${OUT_DIR}/sw.js" @ONLY)
