@@ -112,3 +112,18 @@
     }
   };
 })();
+
+// SDL's audio asks the runtime for this (newer Emscripten has it): browsers start sound only
+// after a gesture, so the first tap, click or key resumes the audio context; a hidden page
+// stays silent until it shows again.
+var autoResumeAudioContext = function (context) {
+  const kGestures = ["pointerup", "touchend", "mousedown", "keydown"];
+  const resume = function () {
+    if (document.hidden || context.state !== "suspended") return;
+    context.resume().then(function () {
+      if (context.state === "running")
+        for (const type of kGestures) document.removeEventListener(type, resume, true);
+    }, function () {});
+  };
+  for (const type of kGestures) document.addEventListener(type, resume, true);
+};

@@ -398,7 +398,7 @@ void PictureCache::preload(const std::vector<Picture>& pictures) {
             std::size_t i;
             {
                 std::unique_lock lock(mutex);
-                room.wait(lock, [&] { return done.size() < workers; });
+                room.wait(lock, [&] { return done.size() < workers || next >= jobs.size(); });
                 if (next >= jobs.size()) return;
                 i = next++;
             }
