@@ -268,7 +268,8 @@ private:
         preferences_.emplace(options_.prefs.empty() ? defaultPrefsFile(env, kProgramName)
                                                     : std::filesystem::path(options_.prefs));
         gallery_.emplace(options_.pictures.empty() ? picturesDir(env) : std::filesystem::path(options_.pictures));
-        pictureCache_ = appCacheDir(env, kProgramName) / "pictures";
+        // A browser's storage is too small for rasterised pictures: they are made again each visit.
+        if (!framesPacedByHost()) pictureCache_ = appCacheDir(env, kProgramName) / "pictures";
         loader_.emplace(assets_);
         return std::nullopt;
     }
@@ -327,13 +328,7 @@ private:
 
     // The setting "fill": the colours beside the game's picture, top and bottom.
     void readFillColours(RenderOptions& render) const {
-        std::vector<std::string> fill;
-        try {
-            fill = settings_.getStringList("fill");
-        } catch (const SettingsError& e) {
-            log::warn("{}; the space beside the picture is black", e.what());
-            return;
-        }
+        const std::vector<std::string> fill = settings_.getStringList("fill");
         if (fill.empty()) return;
         auto top = parseHexRgb(fill.front()), bottom = parseHexRgb(fill.back());
         if (!top || !bottom || fill.size() > 2) {
