@@ -119,6 +119,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, ProgramOptions& optio
         return 2;
     }
     if (seed >= 0) options.seed = static_cast<unsigned>(seed);
+    options.sizeAsked = !size.empty();
     if (!size.empty() && !parseSize(size, options.width, options.height)) {
         err << "velvetina: --size must be WIDTHxHEIGHT between 16 and " << kMaxImageSide << ", not \"" << size
             << "\"\n";
@@ -304,6 +305,7 @@ private:
         render.headless = options_.headless;
         render.width = options_.width;
         render.height = options_.height;
+        render.sizeAsked = options_.sizeAsked;
         render.title = std::string(kGameTitle);
         render.assetsDir = assets_;
         render.pictureCacheDir = pictureCache_;

@@ -25,6 +25,7 @@ struct ProgramOptions {
     std::string logLevel = "info";  // the game's own lines (photos, ads) show
     std::string logFile;           // also write the log here
     int width = 1920, height = 1080;  // headless surface / first window size
+    bool sizeAsked = false;           // --size was given
 };
 
 // Parses the command line. Returns an exit status when the program should stop now (--help,

@@ -4,6 +4,7 @@
 #include "platform/render/render_parts.hpp"
 #include "platform/system/log.hpp"
 #include "platform/ui/widgets.hpp"
+#include "platform/render/window_manager.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -44,10 +45,14 @@ RenderSystem::RenderSystem(Engine& engine, RenderOptions options) : engine_(engi
         int w = options_.width, h = options_.height;
         SDL_Rect usable{};
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-            float k = std::min({1.0f, 0.9f * static_cast<float>(usable.w) / static_cast<float>(w),
-                                0.9f * static_cast<float>(usable.h) / static_cast<float>(h)});
+            const float room = options_.sizeAsked ? 1.0f : 0.9f;
+            float k = std::min({1.0f, room * static_cast<float>(usable.w) / static_cast<float>(w),
+                                room * static_cast<float>(usable.h) / static_cast<float>(h)});
             w = std::max(16, static_cast<int>(std::lround(static_cast<float>(w) * k)));
             h = std::max(16, static_cast<int>(std::lround(static_cast<float>(h) * k)));
+            if (options_.sizeAsked && k < 1.0f)
+                log::info("the desktop has room for {}x{}, not {}x{}: the window is {}x{}", usable.w, usable.h,
+                          options_.width, options_.height, w, h);
         }
         window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -687,16 +692,36 @@ RgbImage RenderSystem::captureScreen() const { return lastFrame_; }
 
 void RenderSystem::toggleFullscreen() {
     if (!window_) return;
-    if (!fullscreen_) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    if (!fullscreen_) {
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    }
     fullscreen_ = !fullscreen_;
+    if (!windowManagerRuns(window_)) return coverScreenByItself();
     if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log::warn("cannot switch fullscreen: {}", SDL_GetError());
         fullscreen_ = !fullscreen_;
         return;
     }
-    // With no window manager the window system may not report the size it goes back to; ask
-    // for the windowed size again so that the window and the picture agree.
+    // The window system may not report the size it goes back to; ask for the windowed size again
+    // so that the window and the picture agree.
     if (!fullscreen_ && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+}
+
+// With no window manager to ask, fullscreen is a borderless window over the whole display, and
+// back is the window as it was.
+void RenderSystem::coverScreenByItself() {
+    SDL_Rect screen{};
+    if (fullscreen_ && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) == 0) {
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+        return;
+    }
+    fullscreen_ = false;
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    if (windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    SDL_SetWindowPosition(window_, windowedX_, windowedY_);
 }
 
 bool RenderSystem::handleEvent(const SDL_Event& event) {

@@ -49,6 +49,10 @@ struct RenderOptions {
     bool headless = false;
     int width = 1920;   // headless surface, or the window's first size
     int height = 1080;
+    // The window's size was asked for: it is kept when the desktop has room for it (else the
+    // window fits the desktop, keeping its shape, and the log says so). Otherwise the window
+    // takes at most nine tenths of the desktop.
+    bool sizeAsked = false;
     std::string title;  // the window's, from the program
     std::filesystem::path assetsDir = "assets";
     bool vsync = true;
@@ -150,6 +154,7 @@ public:
     Engine& engine() const { return engine_; }
 
 private:
+    void coverScreenByItself();
     struct Quad;
     struct Item;
     struct MaskRun;
@@ -206,7 +211,8 @@ private:
     std::unique_ptr<TextCache> texts_;
     std::unique_ptr<RenderCanvas> canvas_;
     int outputW_ = 0, outputH_ = 0;
-    int windowedW_ = 0, windowedH_ = 0;  // the window's size before it went fullscreen
+    int windowedW_ = 0, windowedH_ = 0;  // the window's size and place before it went fullscreen
+    int windowedX_ = SDL_WINDOWPOS_CENTERED, windowedY_ = SDL_WINDOWPOS_CENTERED;
     Viewport viewport_;
     // Windowed: a new pixel scale waits until the window has kept its size for a moment, so a
     // resize by dragging re-rasterises once, not at every step.
