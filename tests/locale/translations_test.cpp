@@ -66,6 +66,16 @@ TEST(Translations, TheGameSpeaksAtLeastEightLanguagesEachWithEveryText) {
     }
 }
 
+// The dialog panel's picture has its frame in the outer seventh of its width.
+constexpr std::string_view kFramedPanel = "sprites/ui/panel.svg";
+constexpr float kPanelInside = 0.86f;
+
+const vel::GameObject* framingPanel(const vel::GameObject& text) {
+    for (const vel::GameObject* p = text.parent(); p; p = p->parent())
+        if (auto* image = p->getComponent<vel::Image>()) return image->picture.path == kFramedPanel ? p : nullptr;
+    return nullptr;
+}
+
 TEST(Translations, EveryKeyedTextOfEverySceneFitsItsPlateInEveryLanguage) {
     FontRuler ruler;
     if (!ruler.ready()) GTEST_SKIP() << "no DejaVu Sans font (fonts-dejavu-core)";
@@ -96,6 +106,13 @@ TEST(Translations, EveryKeyedTextOfEverySceneFitsItsPlateInEveryLanguage) {
                 EXPECT_LE(width, plate) << language << ", " << scene << ": \"" << text->text << "\" is " << width
                                         << " px wide on a plate of " << plate << " px";
                 EXPECT_LE(lineHeight, text->size.y * 100 * std::abs(scale.y)) << scene << ": " << object.name();
+                // Inside the frame of the dialog panel it sits on, where there is one.
+                if (const vel::GameObject* panel = framingPanel(object)) {
+                    float inner = panel->require<vel::Image>().rectWorld().size.x * 100 * kPanelInside;
+                    float off = std::abs(object.transform().position().x - panel->transform().position().x) * 100;
+                    EXPECT_LE(off + width / 2.0f, inner / 2) << language << ", " << scene << ": \"" << text->text
+                                                             << "\" runs over the frame of " << panel->name();
+                }
                 ++checked;
             });
         }
@@ -152,13 +169,14 @@ TEST(Translations, TheHouseAdFitsTheScreenInEveryLanguage) {
         const std::set<std::string> houseTexts{options.house.title, options.house.line, options.house.adLabel,
                                                options.house.rewardLine.substr(0, options.house.rewardLine.find('{'))};
 
-        for (vel::Vec2 screen : {vel::Vec2{1920, 1080}, vel::Vec2{1024, 768}}) {
+        for (vel::Vec2 screen : {vel::Vec2{1920, 1080}, vel::Vec2{1024, 768}, vel::Vec2{800, 600}, vel::Vec2{608, 972}}) {
             MeasuringCanvas strip(ruler, screen);
             network.paint(strip);
             ASSERT_EQ(strip.lines.size(), 2u) << "the banner has its line and its label";
             EXPECT_EQ(strip.lines[0].text, texts.text("ad.banner"));
             EXPECT_LT(strip.lines[0].right, strip.lines[1].left)
                 << language << ": the banner's line runs into its label at " << screen.x << " px";
+            EXPECT_GE(strip.lines[0].left, 0) << language;
             EXPECT_LE(strip.lines[1].right, screen.x) << language;
 
             // Each full-screen ad shows once: a fresh one of each kind for each screen.

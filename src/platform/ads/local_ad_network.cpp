@@ -721,8 +721,18 @@ void drawCloseButton(OverlayCanvas& canvas, const ScreenRect& r) {
 }
 
 // One line centred across the canvas, its top at `top`.
+// The letter height at most `height` at which `text` is at most `width` wide.
+float fittedHeight(OverlayCanvas& canvas, std::string_view text, float height, float width) {
+    float wide = canvas.textWidth(text, height);
+    if (wide <= width || wide <= 0) return height;
+    return std::max(1.0f, std::floor(height * std::max(width, 0.0f) / wide));
+}
+
+// Centred across the screen, smaller where the screen is too narrow for it.
 void drawCentred(OverlayCanvas& canvas, std::string_view text, float top, float height, Color color) {
-    canvas.drawText(text, {(canvas.size().x - canvas.textWidth(text, height)) / 2, top}, height, color);
+    float fitted = fittedHeight(canvas, text, height, canvas.size().x * 0.94f);
+    canvas.drawText(text, {(canvas.size().x - canvas.textWidth(text, fitted)) / 2, top + (height - fitted) / 2}, fitted,
+                    color);
 }
 
 // `line` with its "{reward}" replaced by `reward`.
@@ -763,10 +773,14 @@ void LocalAdNetwork::paint(OverlayCanvas& canvas) {
         float pad = strip.h * 0.1f;
         if (!house.bannerPicture.empty())
             canvas.drawPicture(house.bannerPicture, {pad, pad, strip.h - 2 * pad, strip.h - 2 * pad}, {1, 1, 1, 1});
-        canvas.drawText(house.bannerText, {strip.h + pad, strip.h * 0.25f}, strip.h * 0.45f, kInk);
         float labelH = strip.h * 0.35f;
         float labelW = canvas.textWidth(house.adLabel, labelH);
-        canvas.drawText(house.adLabel, {strip.w - strip.h * 0.3f - labelW, strip.h * 0.3f}, labelH, kDeepPink);
+        float labelLeft = strip.w - strip.h * 0.3f - labelW;
+        // The line keeps clear of the label: on a narrow strip its letters get smaller.
+        float lineLeft = strip.h + pad;
+        float lineH = fittedHeight(canvas, house.bannerText, strip.h * 0.45f, labelLeft - pad - lineLeft);
+        canvas.drawText(house.bannerText, {lineLeft, (strip.h - lineH) / 2}, lineH, kInk);
+        canvas.drawText(house.adLabel, {labelLeft, strip.h * 0.3f}, labelH, kDeepPink);
     }
 
     if (full) {
