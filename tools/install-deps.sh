@@ -11,7 +11,7 @@ web=false
 packages=(
     build-essential cmake ninja-build pkg-config git
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-    libbox2d-dev nlohmann-json3-dev libspdlog-dev libcli11-dev
+    libbox2d-dev nlohmann-json3-dev libspdlog-dev libcli11-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core time
     desktop-file-utils appstream dpkg-dev

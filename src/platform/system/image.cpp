@@ -26,6 +26,7 @@ bool sizeWithinLimits(std::int64_t width, std::int64_t height) {
            width * height <= kMaxImagePixels;
 }
 
+#if defined(__EMSCRIPTEN__)
 // An SDL_RWops that appends to (and seeks within) a growing byte vector.
 struct VectorSink {
     std::vector<std::uint8_t>* out;
@@ -67,6 +68,8 @@ int SDLCALL sinkClose(SDL_RWops* rw) {
     return 0;
 }
 
+#endif
+
 // Width and height from a PNG header (signature + IHDR), read before any decoding.
 std::optional<std::pair<std::int64_t, std::int64_t>> pngHeaderSize(std::span<const std::uint8_t> bytes) {
     static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -87,6 +90,9 @@ bool RgbImage::valid() const {
            pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
 }
 
+#if defined(__EMSCRIPTEN__)
+// The browser's libraries have no zlib of their own: SDL_image's encoder (elsewhere
+// png_encode.cpp's, on several threads).
 std::vector<std::uint8_t> encodePng(const RgbImage& image, std::string* error) {
     if (!image.valid()) {
         setError(error, "the image is empty or its size does not match its pixels (" + std::to_string(image.width) +
@@ -122,6 +128,7 @@ std::vector<std::uint8_t> encodePng(const RgbImage& image, std::string* error) {
     }
     return out;
 }
+#endif
 
 std::optional<RgbImage> decodePng(std::span<const std::uint8_t> bytes, std::string* error) {
     const auto size = pngHeaderSize(bytes);
