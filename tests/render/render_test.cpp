@@ -256,21 +256,31 @@ protected:
     }
 };
 
-// Windowed, a loaded scene's pictures are ready before its first frame; headless nothing is
-// rasterised until a frame's pixels are wanted.
-TEST_P(Preload, ASceneLoadRasterisesWhatItsObjectsNameOnlyInAWindow) {
+// Windowed, a loaded scene's first frame finds its pictures ready and the others (here a hidden
+// variant) arrive in the background; headless nothing is rasterised until a frame's pixels are
+// wanted, and then only what that frame draws.
+TEST_P(Preload, ASceneLoadMakesTheFirstFramesPicturesAndTheRestLaterOnlyInAWindow) {
     sprite("square", "white.svg", {0, 0, 0});
     auto& wardrobe = engine.createObject("wardrobe").addComponent<Wardrobe>();
     wardrobe.looks = {*Picture::parse("halves.svg"), *Picture::parse("white.svg"), *Picture::parse("gone.svg")};
     EXPECT_EQ(renderer->scenePictures().size(), 4u);
     renderer->sceneLoaded();
+    EXPECT_EQ(renderer->pictures().textureCount(), windowed ? 1u : 0u);
+    for (int i = 0; i < 200 && renderer->pictures().takeLoaded(std::chrono::milliseconds(5)); ++i)
+        SDL_Delay(1);
     EXPECT_EQ(renderer->pictures().textureCount(), windowed ? 2u : 0u);
-    if (!windowed) return;
+    if (!windowed) {
+        renderer->draw(true);
+        EXPECT_EQ(renderer->pictures().textureCount(), 1u);
+        return;
+    }
     // Resized before its first frame: the pictures come back at the new scale, all of them.
     float before = renderer->pictures().pixelScale();
     SDL_SetWindowSize(renderer->window(), width * 2, height * 2);
     renderer->draw(true);
     EXPECT_NE(renderer->pictures().pixelScale(), before);
+    for (int i = 0; i < 200 && renderer->pictures().takeLoaded(std::chrono::milliseconds(5)); ++i)
+        SDL_Delay(1);
     EXPECT_EQ(renderer->pictures().textureCount(), 2u);
 }
 

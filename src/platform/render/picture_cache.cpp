@@ -1,8 +1,11 @@
 #include "platform/render/picture_cache.hpp"
 
+#include "platform/render/picture_queue.hpp"
+
 #include "platform/render/soft_blit.hpp"
 #include "platform/system/file_text.hpp"
 #include "platform/system/log.hpp"
+#include "platform/system/threads.hpp"
 
 #include <SDL_image.h>
 
@@ -279,11 +282,18 @@ PictureCache::PictureCache(SDL_Renderer* renderer, std::filesystem::path assetsD
                            std::unique_ptr<RasterCache> disk)
     : renderer_(renderer), assetsDir_(std::move(assetsDir)), holding_(holding), disk_(std::move(disk)) {
     IMG_Init(IMG_INIT_PNG);  // once here, not lazily from several loading threads
+    later_ = std::make_unique<PictureQueue>([this](const PictureQueue::Job& job) {
+        return makePicture(assetsDir_, job.picture, job.scale, job.maskCutoff, disk_.get());
+    });
 }
 
-PictureCache::~PictureCache() { clear(); }
+PictureCache::~PictureCache() {
+    later_.reset();
+    clear();
+}
 
 void PictureCache::clear() {
+    if (later_) later_->cancel();
     for (auto& [key, entry] : entries_)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     entries_.clear();
@@ -348,10 +358,34 @@ const PictureCache::Entry* PictureCache::find(const std::string& lookup) const {
     return it == byReference_.end() ? nullptr : it->second;
 }
 
+bool PictureCache::queued(const std::string& lookup) const { return later_->queued(lookup); }
+
 const PictureCache::Entry* PictureCache::make(const std::string& lookup, const Picture& picture,
                                               std::optional<float> maskCutoff) {
     if (failed_.count(lookup)) return nullptr;
+    if (noting_) {
+        if (missed_.insert(lookup).second) misses_.push_back({picture, maskCutoff});
+        return nullptr;
+    }
+    if (auto made = later_->take(lookup)) return store(lookup, std::move(*made));
     return store(lookup, makePicture(assetsDir_, picture, scale_, maskCutoff, disk_.get()));
+}
+
+void PictureCache::loadLater(const std::vector<Picture>& pictures) {
+    std::set<std::string> seen;
+    for (const Picture& p : pictures) {
+        if (p.empty()) continue;
+        std::string lookup = p.recolor ? p.key() : p.path;
+        if (byReference_.count(lookup) || failed_.count(lookup) || !seen.insert(lookup).second || queued(lookup))
+            continue;
+        later_->add({lookup, p, std::nullopt, scale_});
+    }
+}
+
+bool PictureCache::takeLoaded(std::chrono::microseconds budget) {
+    for (auto& [lookup, made] : later_->takeReady(budget))
+        if (!byReference_.count(lookup)) store(lookup, std::move(made));
+    return !later_->empty();
 }
 
 const PictureCache::Entry* PictureCache::get(const Picture& picture) {
@@ -371,24 +405,37 @@ const PictureCache::Entry* PictureCache::getMask(const Picture& picture, float c
 }
 
 void PictureCache::preload(const std::vector<Picture>& pictures) {
+    std::vector<Wanted> wanted;
+    wanted.reserve(pictures.size());
+    for (const Picture& p : pictures) wanted.push_back({p, std::nullopt});
+    preload(wanted);
+}
+
+void PictureCache::preload(const std::vector<Wanted>& pictures) {
     struct Job {
-        Picture picture;
+        Wanted wanted;
         std::string lookup;
         MadePicture made;
     };
     std::vector<Job> jobs;
     std::set<std::string> seen;
-    for (const Picture& p : pictures) {
+    for (const Wanted& w : pictures) {
+        const Picture& p = w.picture;
         if (p.empty()) continue;
-        std::string lookup = p.recolor ? p.key() : p.path;
+        std::string lookup = w.maskCutoff ? p.key() + maskSuffix(*w.maskCutoff) : p.recolor ? p.key() : p.path;
         if (byReference_.count(lookup) || failed_.count(lookup) || !seen.insert(lookup).second) continue;
-        jobs.push_back({p, lookup, {}});
+        // One already coming in the background is taken from there.
+        if (auto made = later_->take(lookup)) {
+            store(lookup, std::move(*made));
+            continue;
+        }
+        jobs.push_back({w, lookup, {}});
     }
     if (jobs.empty()) return;
     // Workers make the pictures, each freeing its canvas at once; this thread stores them as
     // they come (textures are made on the renderer's thread). Workers wait while as many
     // pictures as there are workers wait to be stored.
-    unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    unsigned workers = workerCount();
     std::mutex mutex;
     std::condition_variable ready, room;
     std::vector<std::size_t> done;
@@ -403,7 +450,7 @@ void PictureCache::preload(const std::vector<Picture>& pictures) {
                 i = next++;
             }
             Job& job = jobs[i];
-            job.made = makePicture(assetsDir_, job.picture, scale_, std::nullopt, disk_.get());
+            job.made = makePicture(assetsDir_, job.wanted.picture, scale_, job.wanted.maskCutoff, disk_.get());
             std::lock_guard lock(mutex);
             done.push_back(i);
             ready.notify_one();
@@ -411,7 +458,8 @@ void PictureCache::preload(const std::vector<Picture>& pictures) {
     };
     std::vector<std::thread> threads;
     try {
-        for (unsigned i = 0; i < workers && i < jobs.size(); ++i) threads.emplace_back(work);
+        if (workerThreadsAvailable())
+            for (unsigned i = 0; i < workers && i < jobs.size(); ++i) threads.emplace_back(work);
     } catch (const std::system_error&) {
         // No more threads: those started (or this one, below) do the rest.
     }

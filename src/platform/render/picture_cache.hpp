@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 
 #include <filesystem>
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace vel {
+
+class PictureQueue;
 
 // Natural size (design pixels) of an SVG document: its root width/height, else its viewBox.
 std::optional<Vec2> svgNaturalSize(std::string_view svgText);
@@ -114,9 +117,29 @@ public:
     // The picture as a mask: white, alpha 255 where its alpha exceeds `cutoff`, else 0.
     const Entry* getMask(const Picture& picture, float cutoff);
 
+    // A picture asked for, plain or as a mask.
+    struct Wanted {
+        Picture picture;
+        std::optional<float> maskCutoff;
+    };
     // Rasterises every picture in `pictures` now, several at a time; each is trimmed and its
     // canvas freed as soon as it is ready, so the peak is not the sum of all canvases.
     void preload(const std::vector<Picture>& pictures);
+    void preload(const std::vector<Wanted>& pictures);
+
+    // Makes `pictures` in the background, in this order, for takeLoaded to hold; a picture
+    // asked for before it arrived is made (or waited for) then.
+    void loadLater(const std::vector<Picture>& pictures);
+    // Holds the pictures made in the background so far (made here within `budget` when there
+    // are no worker threads). True while some are still to come.
+    bool takeLoaded(std::chrono::microseconds budget);
+
+    // While on, get and getMask make nothing: they note what they lack and return null.
+    void noteMisses(bool on) { noting_ = on; }
+    std::vector<Wanted> takeMisses() {
+        missed_.clear();
+        return std::exchange(misses_, {});
+    }
 
     void clear();
     // Distinct pictures held (textures or pixel copies), and their bytes.
@@ -129,6 +152,7 @@ public:
 
 private:
     const Entry* find(const std::string& lookup) const;
+    bool queued(const std::string& lookup) const;
     const Entry* make(const std::string& lookup, const Picture& picture, std::optional<float> maskCutoff);
     // Holds a made picture under its key and `lookup`; null (warned once) when it failed.
     const Entry* store(const std::string& lookup, MadePicture made);
@@ -144,6 +168,10 @@ private:
     std::unordered_map<std::string, Entry> entries_;  // by the source's key
     std::unordered_map<std::string, const Entry*> byReference_;  // by the picture's text (and mask)
     std::set<std::string> failed_;  // references that failed (warned once each)
+    std::unique_ptr<PictureQueue> later_;
+    bool noting_ = false;
+    std::vector<Wanted> misses_;
+    std::set<std::string> missed_;
 };
 
 }  // namespace vel

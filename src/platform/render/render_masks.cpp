@@ -90,6 +90,12 @@ void RenderSystem::drawMaskedRun(std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) drawItem(items_[i]);
         return;
     }
+    if (probing_) {
+        // Only the pictures the run and its masks need are asked for.
+        for (std::size_t i = begin; i < end; ++i) drawItem(items_[i]);
+        submitMasks(group);
+        return;
+    }
     SDL_Rect area = maskedRunArea(begin, end, inside, masks->second);
     if (area.w <= 0 || area.h <= 0) return;
     if (direct_) {

@@ -135,8 +135,8 @@ void RenderSystem::refreshOutput() {
     auto rescale = [this] {
         float before = pictures_->pixelScale();
         pictures_->setPixelScale(viewport_.scale);
-        // Windowed, what the cache dropped is rasterised again at once, several at a time.
-        if (!options_.headless && pictures_->pixelScale() != before) pictures_->preload(scenePictures());
+        // Windowed, what the cache dropped comes back at once: the frame's pictures first.
+        if (!options_.headless && pictures_->pixelScale() != before) loadScenePictures();
         pendingScale_ = 0;
     };
     if (options_.headless || !window_ || framesDrawn_ == 0) {
@@ -165,9 +165,23 @@ void RenderSystem::refreshOutput() {
 
 void RenderSystem::sceneLoaded() {
     if (options_.headless) return;
-    pictures_->preload(scenePictures());
+    loadScenePictures();
     log::debug("pictures: {} held, {:.1f} MiB", pictures_->textureCount(),
                static_cast<double>(pictures_->heldBytes()) / (1 << 20));
+}
+
+// The pictures the next frame draws are made now, several at a time; the rest of what the scene
+// names comes in the background, in scene order, and is held as it arrives (draw()).
+void RenderSystem::loadScenePictures() {
+    preloadFramePictures();
+    pictures_->loadLater(scenePictures());
+}
+
+void RenderSystem::preloadFramePictures() {
+    pictures_->noteMisses(true);
+    drawScene(true);
+    pictures_->noteMisses(false);
+    pictures_->preload(pictures_->takeMisses());
 }
 
 std::vector<Picture> RenderSystem::scenePictures() const {
@@ -231,6 +245,10 @@ Vec2 RenderSystem::screenSize() const { return outputSize(); }
 // ads sit above it, as an ad view does above the game on a phone, and are not in the photo.
 void RenderSystem::draw(bool pixelsWanted) {
     if (options_.headless && !pixelsWanted) return;
+    constexpr std::chrono::microseconds kArrivalsBudget{3000};
+    if (!options_.headless) pictures_->takeLoaded(kArrivalsBudget);
+    // Headless pictures are made only for the frames drawn, all of one frame's at once.
+    else preloadFramePictures();
     drawScene();
     if (pixelsWanted) snapshot({viewport_.x, viewport_.y, viewport_.w, viewport_.h});
     drawOnTop();
@@ -282,11 +300,12 @@ void RenderSystem::fillBesideDesign() {
     SDL_RenderGeometry(renderer_, nullptr, corners, 4, triangles, 6);
 }
 
-void RenderSystem::drawScene() {
-    refreshOutput();
+void RenderSystem::drawScene(bool probe) {
+    probing_ = probe;
+    if (!probe) refreshOutput();
     SDL_SetRenderTarget(renderer_, nullptr);
     setClip(nullptr);
-    fillBesideDesign();
+    if (!probe) fillBesideDesign();
     pixelsFilled_ = static_cast<long long>(outputW_) * outputH_;
     SDL_Rect design{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
     setClip(&design);
@@ -331,6 +350,7 @@ void RenderSystem::drawScene() {
     std::stable_sort(overUi_.begin(), overUi_.end(),
                      [](const Item& a, const Item& b) { return a.sortingOrder < b.sortingOrder; });
     for (const Item& item : overUi_) drawItem(item);
+    if (std::exchange(probing_, false)) return;
     // Prepared pictures not drawn in this frame go.
     std::erase_if(prepared_, [this](const auto& entry) { return entry.second.lastFrame != framesDrawn_; });
     ++framesDrawn_;
@@ -458,6 +478,7 @@ int RenderSystem::clipQuad(const SDL_Vertex* quad, SDL_Vertex* out) const {
 }
 
 void RenderSystem::submit(const Quad& quad) {
+    if (probing_) return;
     SDL_Vertex cut[8];
     int n = clipQuad(quad.v, cut);
     if (n < 3) return;
@@ -561,6 +582,7 @@ void RenderSystem::drawText(const Text& text) {
     SDL_Color tint = toSdl(text.color);
     SDL_SetTextureColorMod(line->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(line->texture, tint.a);
+    if (probing_) return;
     SDL_RenderCopyF(renderer_, line->texture, nullptr, &dst);
     countFill(intersect(enclosing(dst), clip_));
 }

@@ -161,7 +161,11 @@ private:
 
     void refreshOutput();
     void fillBesideDesign();
-    void drawScene();   // the design area: sprites, particles, UI
+    // The design area: sprites, particles, UI. A probe draws nothing: it only asks for pictures.
+    void drawScene(bool probe = false);
+    void loadScenePictures();
+    // Makes the pictures the next frame lacks, several at a time.
+    void preloadFramePictures();
     void drawOnTop();   // overlays and designers' aids, in window pixels
     void collect(GameObject& object);
     void drawItem(const Item& item);
@@ -282,6 +286,7 @@ private:
     long long framesDrawn_ = 0;
     long long pixelsFilled_ = 0;
     bool aids_ = false;
+    bool probing_ = false;
     bool fullscreen_ = false;
     Vec2 pointer_{-1, -1};
     SDL_Rect clip_{0, 0, 0, 0};  // the clip rectangle in force, for cutting geometry

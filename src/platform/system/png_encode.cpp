@@ -60,6 +60,7 @@ void encodeBand(const RgbImage& image, int y0, int y1, bool last, Band& band) {
     const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
     band.ok = last ? status == Z_STREAM_END : status == Z_OK && z.avail_in == 0;
     band.deflated.resize(band.deflated.size() - z.avail_out);
+    band.deflated.shrink_to_fit();
     deflateEnd(&z);
 }
 
