@@ -19,21 +19,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A private folder for this process, with the shipped prefabs linked in.
-const fs::path& workFolder() {
-    static const fs::path folder = [] {
-        fs::path dir = fs::temp_directory_path() / ("velvetina-fuzz-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "scenes");
-        fs::create_directories(dir / "prefabs");
-        fs::create_directories(dir / "animations");
+// A private folder for this process, with the shipped prefabs linked in; removed when the
+// process ends normally.
+class WorkFolder {
+public:
+    WorkFolder() : dir_(fs::temp_directory_path() / ("velvetina-fuzz-" + std::to_string(::getpid()))) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "scenes");
+        fs::create_directories(dir_ / "prefabs");
+        fs::create_directories(dir_ / "animations");
         const fs::path shipped = fs::path(VELVETINA_ASSETS_DIR) / "prefabs";
         std::error_code code;
         for (const auto& entry : fs::directory_iterator(shipped, code))
-            fs::create_symlink(entry.path(), dir / "prefabs" / entry.path().filename(), code);
-        return dir;
-    }();
-    return folder;
+            fs::create_symlink(entry.path(), dir_ / "prefabs" / entry.path().filename(), code);
+    }
+    ~WorkFolder() {
+        std::error_code code;
+        fs::remove_all(dir_, code);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    const fs::path& path() const { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+const fs::path& workFolder() {
+    static const WorkFolder folder;
+    return folder.path();
 }
 
 void writeFile(const fs::path& file, Input input) {

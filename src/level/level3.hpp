@@ -1,5 +1,5 @@
 #pragma once
-// The salon level controller: one per level scene ("level0" to "level5"). It owns the level's
+// The salon level controller: one per level scene (every scene with a level script). It owns the level's
 // shared feedback (progress meter, bursts, chime, rays, hand indicator), the start of a level,
 // the salon conventions every station follows (salon()), the grid highlight, the level-up
 // banner, the photo and the navigation buttons.

@@ -3,16 +3,17 @@
 // name (or tag) of the tool's object and of the other object. Each station family keeps one
 // table next to its station code:
 //
-//   const velvetina::ToolRows kSpaRows{
-//       velvetina::pickup{"towel", [](level3& L, vel::GameObject& self) { L.showHand(*L.headCollider); }},
-//       velvetina::release{"towel", [](level3& L, vel::GameObject& self) { L.hideHand(); }},
+//   const velvetina::ToolRows kTowelRows{
+//       velvetina::pickup{"towel", [](level3& L, vel::GameObject&) { L.salon().showHand(*L.headCollider); }},
+//       velvetina::release{"towel", [](level3& L, vel::GameObject&) { L.salon().hideHand(); }},
 //       velvetina::stay{"towel", "headCollider", [](level3& L, vel::GameObject&, vel::GameObject&) {
-//           L.towelRub(); }},
+//           L.part<TowelMaskDryer>().towelRub(); }},
 //   };
+//   const velvetina::ToolRowsRegistration kTowelRowsRegistration{kTowelRows};
 //
-// and registers it once in the row-table section at the end of level3.hpp. Adding a row is one
-// line in its family's table. Rows call level3 members directly, so a row cannot name a handler
-// that does not exist.
+// in the station's .cpp file (the registration adds the table for its lifetime). Adding a row is
+// one line in its station's table. Rows call the stations' members directly, so a row cannot
+// name a handler that does not exist.
 //
 // Kinds of row: pickup / press / hold (what a press does; press marks a tap step such as the
 // toothpaste, hold a tool kept pressed while it works such as the steamer), release, begin (a
