@@ -341,6 +341,11 @@ void LevelAutoplay::chooseAction(vel::Engine& engine) {
     };
     ToolRowRegistry::global().forEachButton([&](const ButtonRow& row) {
         if (std::find(pressedRows_.begin(), pressedRows_.end(), row.operation) != pressedRows_.end()) return true;
+        if (row.once && std::any_of(pressedButtons_.begin(), pressedButtons_.end(), [&](const vel::GameObject* b) {
+                auto* pressed = b->getComponent<vel::Button>();
+                return pressed && pressed->onClickOperation == row.operation;
+            }))
+            return true;
         const vel::Button* first = nullptr;
         const vel::Button* fresh = nullptr;
         for (const vel::Button* b : pressable) {

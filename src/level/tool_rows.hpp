@@ -112,9 +112,13 @@ struct stay : ContactRow {
 // bound to this operation (grid items, tick buttons). Rows are tried in order.
 struct ButtonRow {
     std::string operation;
+    bool once = false;  // self-play presses it once a level (a choice that opens a whole side chain)
 };
 struct button : ButtonRow {
     explicit button(std::string op) : ButtonRow{std::move(op)} {}
+};
+struct buttonOnce : ButtonRow {
+    explicit buttonOnce(std::string op) : ButtonRow{std::move(op), true} {}
 };
 
 // A picture the self-playing player may drag onto the doll when no tool is offered: any active
@@ -150,6 +154,7 @@ private:
     void add(const begin& r) { begins.push_back(r); }
     void add(const stay& r) { stays.push_back(r); }
     void add(const button& r) { buttons.push_back(r); }
+    void add(const buttonOnce& r) { buttons.push_back(r); }
     void add(const drop& r) { drops.push_back(r); }
 };
 

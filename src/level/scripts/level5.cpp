@@ -13,7 +13,7 @@ const LevelScript kLevel5{
     then{"soap", {"showerCome2"}},
     then{"rinse", {"towelBlink"}},
     then{"towel", {"brushMBlink"}},
-    value{"maskTrayX", -2.27f},
+    value{"maskTrayX", -3.5f},  // the used soap leaves the screen whole
     flag{"maskRaysOnBowl"},
     then{"mask", {"showerCome2"}},
     flag{"keepsMaskTurn"},  // so the towel after the mask rinse is the second towel

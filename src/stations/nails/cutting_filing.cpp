@@ -44,6 +44,8 @@ vel::Routine CuttingFiling::circleAppear1() {
     NailHand& H = L.part<NailHand>();
     co_await vel::seconds(0.5f);
     H.poseOverview();
+    // The set glows again only when its tool can be used (a nail chosen).
+    L.rays->transform().setLocalPosition(salon::kRaysNailCircle);
     co_await vel::seconds(1.5f);
     if (cutterCounter < kNailsPerStage) {
         H.circlesN->setActive(true);
@@ -158,6 +160,7 @@ vel::Routine CuttingFiling::circleAppear2() {
     NailHand& H = L.part<NailHand>();
     co_await vel::seconds(0.5f);
     H.poseOverview();
+    L.rays->transform().setLocalPosition(salon::kRaysNailCircle);
     co_await vel::seconds(1.5f);
     if (++filerCounter < kNailsPerStage) {
         H.circlesN->setActive(true);

@@ -184,13 +184,13 @@ const ToolRows kPolishDecorationRows{
     begin{"nailCollider", tag("mask"),
           [](level3& L, GameObject&, GameObject& other) { L.part<PolishDecoration>().brushRubNail(other); }},
     // What a player presses once a nail is chosen: the tick when the nail has something to
-    // accept, else the nail shape while the level offers it, else an item of the panel on
-    // screen, else a category.
+    // accept, else a colour of the panel on screen, else the nail shape (once a level), else a
+    // category not tried yet, else an item of the panel on screen.
     button{"tickNailDecoPress"},
     button{"nailColorClick"},
-    button{"shapeCategory"},
-    button{"decApply"},
+    buttonOnce{"shapeCategory"},
     button{"decgridIn1"},
+    button{"decApply"},
 };
 const ToolRowsRegistration kPolishDecorationRowsRegistration{kPolishDecorationRows};
 

@@ -17,13 +17,14 @@ STATION_REGISTER(ShapeShadow);
 
 namespace {
 
-constexpr vel::Vec3 kPiecesParked{0.8f, 4.96f, 0};  // where both pieces wait, and end
+constexpr vel::Vec3 kPiecesAway{0.8f, 7.5f, 0};  // off screen above: pieces come from and leave to here
+constexpr float kPieceScale = 1.2f;                 // a piece as it is offered, big enough to see
 constexpr vel::Vec3 kPieceOffered{-5.51f, 4, 0};
 constexpr vel::Vec3 kPieceLifted{-5.81f, 4.06f, 0};
 constexpr vel::Vec3 kBrushOffered{-5.99f, 3.45f, 0};
 constexpr vel::Vec3 kBrushAway{15.99f, 3.45f, 0};
 constexpr vel::Vec3 kFileOffered{-4.75f, 3.92f, 0};
-constexpr vel::Vec3 kFileAway{0.5f, 3.92f, 0};
+constexpr vel::Vec3 kFileAway{0.5f, 7.5f, 0};  // off screen above the mirror
 constexpr vel::Vec3 kBarAway{-12, 0, 0};  // the bar leaves to the left while the shape is worked
 constexpr float kPanelsAway = 20.0f;
 
@@ -53,10 +54,10 @@ void landOn(level3& L, vel::GameObject& piece, vel::GameObject& place) {
     playRandomBurst(L);
     L.completion->play();
 }
-// A piece appears where the pieces are parked, at `scale`.
+// A piece appears off screen above, at `scale`.
 void bringPiece(vel::GameObject& piece, float scale) {
     piece.setActive(true);
-    piece.transform().setLocalPosition(kPiecesParked);
+    piece.transform().setLocalPosition(kPiecesAway);
     piece.transform().setLocalScale({scale, scale, 0});
 }
 
@@ -84,7 +85,7 @@ void ShapeShadow::shapeCategory() {
 vel::Routine ShapeShadow::NailShapeWorking() {
     level3& L = level();
     co_await vel::seconds(0.3f);
-    bringPiece(*shapeP, 0.6f);
+    bringPiece(*shapeP, kPieceScale);
     co_await vel::seconds(0.2f);
     moveLocal(L, *shapeP, kPieceOffered, 0.5f, vel::Ease::easeInCubic);
     co_await vel::seconds(0.5f);
@@ -158,9 +159,10 @@ vel::Routine ShapeShadow::shadowSCome() {
     shapeP->setActive(true);
     moveWorld(L, *shapeP, kPieceLifted, 0.8f);
     co_await vel::seconds(0.8f);
-    moveWorld(L, *shapeP, kPiecesParked, 0.8f);
+    moveWorld(L, *shapeP, kPiecesAway, 0.8f);
     co_await vel::seconds(0.8f);
-    bringPiece(*shadowP, 0.8f);
+    shapeP->setActive(false);
+    bringPiece(*shadowP, kPieceScale);
     co_await vel::seconds(0.2f);
     moveLocal(L, *shadowP, kPieceOffered, 0.5f, vel::Ease::easeInCubic);
     co_await vel::seconds(0.5f);
@@ -220,8 +222,9 @@ vel::Routine ShapeShadow::shapeDone() {
     showSprite(*shadowS, false);
     moveWorld(L, *shadowP, kPieceLifted, 0.8f);
     co_await vel::seconds(0.8f);
-    moveWorld(L, *shadowP, kPiecesParked, 0.8f);
+    moveWorld(L, *shadowP, kPiecesAway, 0.8f);
     co_await vel::seconds(0.8f);
+    shadowP->setActive(false);
     grids::burstAt(L, G.applyEffect, vel::at(G.decoNail, 1, "decoNail")->transform().position());
     if (auto* bank = SoundsManagerr::Instance()) bank->speakingSound();
     L.completion->play();

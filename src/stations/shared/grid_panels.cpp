@@ -107,7 +107,16 @@ void hidePolish(vel::GameObject& polishLayer) {
 vel::Routine GridPanels::decGridCome() {
     co_await vel::seconds(0.1f);
     gridBtns->setActive(true);
-    vel::at(DecoGrid, 0, "DecoGrid")->setActive(true);
+    vel::GameObject& first = *vel::at(DecoGrid, 0, "DecoGrid");
+    first.setActive(true);
+    if (!gridPos1) co_return;
+    // A bar with a place of its own (the nails) comes back to it with the first panel, which the
+    // last tick sent away; the first panel's items are the ones chosen again.
+    level3& L = level();
+    btnSelected = 0;
+    GridNumber = 0;
+    vel::tween::move(*gridBtns, gridPos1->transform().position(), 0.4f).ease(vel::Ease::linear).owner(L);
+    grids::slide(L, first, gridPos2->transform().position(), 0.5f, vel::Ease::easeOutCubic);
 }
 
 void GridPanels::decgridIn1() {

@@ -27,6 +27,10 @@ TEST(NailCutting, FiveNailsInAnyOrderEachOnceWithItsOwnPoseThenTheFilingSet) {
     int shown = 0;
     for (int nail : {3, 0, 4, 1, 2}) {
         ASSERT_TRUE(cuttingCircles.activeSelf()) << nail;
+        const vel::Vec3 rays = rig.level->rays->transform().position();
+        const vel::Vec3 set = cut.nailCutter->parent()->parent()->transform().position();
+        EXPECT_GT(std::abs(rays.x - set.x) + std::abs(rays.y - set.y), 2.0f)
+            << "the cutting set glows only once a nail is chosen";
         EXPECT_EQ(cut.cutterCounter, ++shown) << "counted each time the circles show";
         vel::GameObject& circle = rig.circle(cuttingCircles, nail);
         ASSERT_TRUE(circle.activeSelf()) << "each nail is offered until it is cut";

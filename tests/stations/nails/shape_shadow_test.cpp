@@ -16,7 +16,7 @@ void expectNear(vel::Vec3 a, vel::Vec3 b) {
     EXPECT_NEAR(a.y, b.y, 1e-3f);
 }
 
-TEST(NailShape, TheWholeChainOnTheChosenNailEndsWithBothPiecesParkedAndTheBarBack) {
+TEST(NailShape, TheWholeChainOnTheChosenNailEndsWithThePiecesAndFileGoneAndTheBarBack) {
     Level5Rig rig;
     ShapeShadow& shape = rig.level->part<ShapeShadow>();
     level3& L = *rig.level;
@@ -28,7 +28,7 @@ TEST(NailShape, TheWholeChainOnTheChosenNailEndsWithBothPiecesParkedAndTheBarBac
     const vel::Vec3 barHome = bar.transform().position();
     vel::GameObject& category = *bar.findChild("shape");
     rig.pressUi(category);
-    EXPECT_FALSE(category.activeSelf()) << "the shape is offered once";
+    EXPECT_TRUE(category.activeSelf()) << "the shape stays offered for the next nails";
     // The places sit on the nail being decorated.
     EXPECT_EQ(shape.nailShapeKit->parent(), rig.hand().currentNail.get());
 
@@ -88,11 +88,27 @@ TEST(NailShape, TheWholeChainOnTheChosenNailEndsWithBothPiecesParkedAndTheBarBac
     rig.seconds(0.6);
     expectNear(bar.transform().position(), barHome);
     EXPECT_TRUE(rig.grids().tickBtn1->activeSelf());
+    // The used pieces and the file have left the screen.
     for (vel::GameObject* piece : {shape.shapeP.get(), shape.shadowP.get()}) {
-        EXPECT_TRUE(piece->activeSelf());
-        expectNear(piece->transform().position(), {0.8f, 4.96f, 0});
+        EXPECT_FALSE(piece->activeSelf());
         EXPECT_TRUE(piece->require<level3DragTool>().isStop);
     }
+    rig.seconds(0.6);
+    EXPECT_GT(shape.filerS->transform().position().y, 5.4f + 0.5f);
+
+    // The tick takes the bar and the panels away; the next nail's choice brings the bar back with
+    // the first panel.
+    rig.pressUi(*rig.grids().tickBtn1);
+    rig.seconds(0.6);
+    EXPECT_LT(bar.transform().position().x, -9.6f) << "the bar leaves with the tick";
+    rig.seconds(2.0);
+    rig.tap(rig.circle(*rig.hand().circlesN3, 3));
+    rig.seconds(0.8);
+    expectNear(bar.transform().position(), barHome);
+    vel::GameObject& first = *rig.grids().DecoGrid.at(0);
+    EXPECT_TRUE(first.activeSelf());
+    expectNear(first.transform().position(), rig.grids().gridPos2->transform().position());
+    EXPECT_EQ(rig.grids().btnSelected, 0);
 }
 
 }  // namespace
