@@ -1,6 +1,7 @@
 #include "level/level3.hpp"
 
 #include "level/level_aids.hpp"
+#include "level/photo_look.hpp"
 #include "platform/ads/ad_breaks.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/render/screen_capture.hpp"
@@ -8,6 +9,8 @@
 #include "platform/storage/preferences.hpp"
 #include "platform/system/log.hpp"
 #include "platform/tween/tweens.hpp"
+
+#include <memory>
 
 #include "shell/finished_levels.hpp"
 #include "shell/motion/motion_behaviours.hpp"
@@ -210,8 +213,11 @@ void level3::CaptureScreenShot() {
 }
 
 vel::Routine level3::TakeScreenshotAndSave() {
+    // The frame the photo is taken of holds the look alone; the flash follows it.
+    auto look = std::make_unique<velvetina::PhotoLook>(engine());
     engine().requestPixels();
     co_await vel::drawnFrame();
+    look.reset();
     auto* capture = engine().service<vel::ScreenCapture>();
     auto* gallery = engine().service<vel::Gallery>();
     if (!capture || !gallery) {

@@ -2,6 +2,7 @@
 
 #include "level/drag_tool.hpp"
 #include "level/level3.hpp"
+#include "level/photo_look.hpp"
 #include "level/sounds_manager.hpp"
 #include "level/tool_hint.hpp"
 
@@ -10,4 +11,5 @@ void registerLevelComponents(vel::ComponentRegistry& registry) {
     registry.add<level3DragTool>();
     registry.add<SoundsManagerr>();
     registry.add<ToolHint>();
+    registry.add<NotInPhoto>();
 }
