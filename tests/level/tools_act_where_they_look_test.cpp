@@ -5,6 +5,8 @@
 #include "level/tool_use.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/storage/preferences.hpp"
+#include "stations/spa/spa_shared.hpp"
+#include "stations/spa/washing.hpp"
 #include "support/picture_probe.hpp"
 #include "support/scene_rig.hpp"
 
@@ -227,6 +229,39 @@ TEST(StepPatches, EveryPatchLiesWhereItsStepChangesTheDollForEveryDoll) {
         }
     }
     std::filesystem::remove(prefsFile);
+}
+
+}  // namespace
+
+namespace {
+
+// A used tool goes home at the size it rests at in its slot, not at the size it was held at.
+TEST(ToolSensors, AWashingToolGoesHomeAtItsRestingSize) {
+    using velvetina::spa::SpaShared;
+    using velvetina::spa::Washing;
+    struct Case {
+        const char* scene;
+        bool shampoo;
+    };
+    for (const Case& c : {Case{"level0", false}, Case{"level1", true}}) {
+        SCOPED_TRACE(c.scene);
+        testsupport::SceneRig rig(c.scene);
+        Washing& washing = rig.part<Washing>();
+        vel::GameObject& tool = c.shampoo ? *washing.shampoo : *washing.soap;
+        const vel::Vec3 resting = tool.transform().localScale();
+        vel::GameObject& foam = *rig.part<SpaShared>().foam;
+        foam.child(0).setActive(true);
+        rig.level->salon().offerTool(tool);
+        tool.require<level3DragTool>().onPointerDown();
+        ASSERT_NE(tool.transform().localScale().x, resting.x) << "held bigger";
+        for (auto& patch : foam.child(0).children()) {
+            if (tool.require<level3DragTool>().isStop) break;
+            if (c.shampoo) washing.shampooApply(*patch);
+            else washing.soapRub(*patch);
+        }
+        ASSERT_TRUE(tool.require<level3DragTool>().isStop);
+        EXPECT_NEAR(tool.transform().localScale().x, resting.x, 1e-4f);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,11 @@
 
 namespace velvetina::spa {
 
+namespace {
+constexpr float kSoapAtRest = 1.0f;      // the soap's scale in its slot
+constexpr float kShampooAtRest = 0.35f;  // the bottle's scale in its slot (it grows when picked up)
+}  // namespace
+
 STATION_REGISTER(Washing);
 
 vel::Routine Washing::soapBlink() {
@@ -31,6 +36,7 @@ void Washing::soapRub(vel::GameObject& collision) {
     if (!salon().patchFill(collision, *spa.foam)) return;
 
     finishPatchTool(level(), *soap, soap->child(0), level().rubSound.get());
+    scaleTo(*soap, kSoapAtRest);  // home at its resting size, not the picked-up one
     next(soapDone);
 }
 
@@ -49,6 +55,7 @@ void Washing::shampooApply(vel::GameObject& collision) {
     if (!salon().patchFill(collision, *spa.foam)) return;
 
     finishPatchTool(level(), *shampoo, shampoo->child(1), dropSound.get());
+    scaleTo(*shampoo, kShampooAtRest);
     pour.stop();
     bottle.stop();
     next(shampooDone);
@@ -151,7 +158,7 @@ const ToolRows kWashingRows{
         setBoxCollider(self.child(1), false);
         self.child(0).require<vel::ParticleSystem>().stop();
         washingOf(L).dropSound->stop();
-        scaleTo(self, 0.35f);
+        scaleTo(self, kShampooAtRest);
         self.child(2).require<vel::Animator>().stop();
     }},
     begin{"soapCollider", tag("mask"), [](level3& L, GameObject&, GameObject& other) { washingOf(L).soapRub(other); }},
