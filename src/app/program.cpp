@@ -23,6 +23,7 @@
 #include "platform/system/log.hpp"
 #include "platform/system/paths.hpp"
 #include "platform/system/printable.hpp"
+#include "platform/system/url_opener.hpp"
 #include "platform/tween/tweens.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -469,7 +470,9 @@ int run(const ProgramOptions& options) {
     applyLogOptions(options);
     auto game = std::make_unique<GameRun>(options);
     if (auto failed = game->start()) return *failed;
-    return runFrameLoop(std::move(game));
+    const int status = runFrameLoop(std::move(game));
+    stopWaitingForOpenedUrls();  // no thread of the run outlives it
+    return status;
 }
 
 int runProgram(int argc, char** argv) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -227,6 +228,23 @@ TEST_F(Program, HeadlessScreenshotOfTheFirstSceneFromSettings) {
     EXPECT_EQ(pixel(105, 54), (std::vector<int>{255, 0, 0}));
     EXPECT_EQ(pixel(108, 54), (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(pixel(96, 61), (std::vector<int>{0, 0, 0}));
+}
+
+// A picture may still take long to draw (900 shapes that each fill the screen); the first
+// SIGTERM ends the program a second later wherever it is busy, not when the picture is done.
+TEST_F(Program, TheFirstSigtermEndsTheProgramEvenInTheMiddleOfAPicture) {
+    std::string shapes;
+    for (int i = 0; i < 900; ++i) shapes += "<rect width=\"1920\" height=\"1080\" fill=\"#ffc0cb\" opacity=\"0.5\"/>";
+    write("assets/slow.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1920" height="1080">)" + shapes + "</svg>");
+    write("assets/scenes/Slow.json", R"({"objects": [{"name": "wall", "scale": [19.2, 10.8],
+                   "components": [{"type": "SpriteRenderer", "sprite": "slow.svg"}]}]})");
+    // timeout sends SIGTERM after a second; a program that ignored it would be killed 20 s later (137).
+    Outcome run = runProgram(common() + " --headless --frames 1 --size 3840x2160 --scene Slow --screenshot " +
+                                 (dir / "slow.png").string(),
+                             env() + " timeout --preserve-status -k 20 1");
+    EXPECT_EQ(run.status, 128 + SIGTERM) << run.output;
+    EXPECT_NE(run.output.find("ending now"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(dir / "slow.png"));
 }
 
 TEST_F(Program, AutoplayWithoutAPlayerIsStuck) {

@@ -3,10 +3,14 @@
 #include "storage/test_support.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
+#include <vector>
 #include <thread>
 
 namespace vel {
@@ -68,6 +72,34 @@ TEST(UrlOpener, FailsWithoutXdgOpenAndRejectsBadUrlsBeforeStarting) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(test::readText(args), "1\n" + url + "\n");  // one argument, passed verbatim
     EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
+}
+
+// The thread that waits for xdg-open belongs to the opener and is ended on request, so none
+// outlives the program's loggers; a browser still open is left running.
+TEST(UrlOpener, TheWaitingThreadsEndOnRequestAndLeaveTheBrowserRunning) {
+    test::TempDir dir;
+    PathOverride path(dir.path().string());
+    test::writeText(dir / "xdg-open", "#!/bin/sh\necho $$ >> \"$0.pids\"\nexec /bin/sleep 30\n");
+    ::chmod((dir / "xdg-open").c_str(), 0755);
+    ASSERT_TRUE(openUrl("https://example.com/a"));
+    ASSERT_TRUE(openUrl("https://example.com/b"));
+    EXPECT_EQ(openedUrlsWaitedFor(), 2u);
+    const auto pidFile = dir / "xdg-open.pids";
+    std::vector<pid_t> browsers;
+    for (int i = 0; i < 500 && browsers.size() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        browsers.clear();
+        std::istringstream in(test::readText(pidFile));
+        for (pid_t pid = 0; in >> pid;) browsers.push_back(pid);
+    }
+    ASSERT_EQ(browsers.size(), 2u);
+    stopWaitingForOpenedUrls();
+    EXPECT_EQ(openedUrlsWaitedFor(), 0u);
+    for (pid_t browser : browsers) {
+        EXPECT_EQ(::kill(browser, 0), 0) << "the browser is not ended with the wait";
+        ::kill(browser, SIGTERM);
+        ::waitpid(browser, nullptr, 0);
+    }
 }
 
 }  // namespace

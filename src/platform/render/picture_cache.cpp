@@ -1,5 +1,6 @@
 #include "platform/render/picture_cache.hpp"
 
+#include "platform/render/picture_limits.hpp"
 #include "platform/render/picture_queue.hpp"
 
 #include "platform/render/soft_blit.hpp"
@@ -132,6 +133,10 @@ std::optional<PictureSource> readPictureSource(const std::filesystem::path& asse
     auto bytes = readFileText(file, &why, source.svg ? kMaxSvgFileBytes : kDefaultMaxFileBytes);
     if (!bytes) return failWith("cannot read " + file.string() + ": " + why);
     if (bytes->empty()) return failWith(file.string() + " is empty");
+    // Bounded before decoding: what the header declares, or what the document holds.
+    if (const std::string why = source.svg ? svgTooComplex(*bytes) : pictureTooLarge(*bytes, kMaxRasterSide, kMaxRasterPixels);
+        !why.empty())
+        return failWith(file.string() + ": " + why);
     source.bytes = std::move(*bytes);
     char key[64];
     if (!source.svg) {

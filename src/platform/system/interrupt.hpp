@@ -1,6 +1,7 @@
 #pragma once
 // Ctrl-C and SIGTERM: the first one asks the program to quit, which the frame loop and long jobs
-// (a scene load) check; another one a second or more later ends the program at once (one sent
+// (a scene load) check; a program still running a second later (busy in one long picture, say)
+// ends the default way, as it does at another signal a second or more after the first (one sent
 // twice at the same moment, as `timeout` does to a process group, still asks only once).
 
 namespace vel {

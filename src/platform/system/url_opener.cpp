@@ -14,6 +14,10 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <list>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -43,6 +47,81 @@ bool openInPage(const std::string& target) {
     return true;
 }
 #endif
+
+// The threads that wait for the started xdg-open processes, owned here and ended before the
+// loggers they write to: stop() (at the end of a run, and when this goes at exit) tells each to
+// stop waiting and joins it. A process still running then is left to end on its own.
+class Waiters {
+public:
+    static Waiters& instance() {
+        log::logger();  // made first, so it goes after the waiters
+        static Waiters waiters;
+        return waiters;
+    }
+    ~Waiters() { stop(); }
+
+    void wait(pid_t pid, std::string target) {
+        std::lock_guard lock(mutex_);
+        threads_.remove_if([](Waiter& w) {
+            if (!w.done) return false;
+            w.thread.join();
+            return true;
+        });
+        stopping_ = false;
+        Waiter& waiter = threads_.emplace_back();
+        waiter.thread = std::thread([this, pid, target = std::move(target), &done = waiter.done] {
+            reap(pid, target);
+            std::lock_guard lock(mutex_);
+            done = true;
+        });
+    }
+
+    void stop() {
+        std::list<Waiter> ending;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            ending.splice(ending.end(), threads_);
+        }
+        wake_.notify_all();
+        for (Waiter& w : ending) w.thread.join();
+    }
+
+    std::size_t waiting() {
+        std::lock_guard lock(mutex_);
+        std::size_t n = 0;
+        for (const Waiter& w : threads_) n += w.done ? 0 : 1;
+        return n;
+    }
+
+private:
+    struct Waiter {
+        std::thread thread;
+        bool done = false;  // under mutex_
+    };
+
+    // Reaps the child whenever it ends so it never lingers as a zombie; says how it went.
+    void reap(pid_t pid, const std::string& target) {
+        constexpr auto kLook = std::chrono::milliseconds(50);
+        int status = 0;
+        for (;;) {
+            const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+            if (ended == pid) break;
+            if (ended < 0 && errno != EINTR) return;
+            std::unique_lock lock(mutex_);
+            if (wake_.wait_for(lock, kLook, [this] { return stopping_; })) return;
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            log::warn("xdg-open {} failed with exit status {}", target, WEXITSTATUS(status));
+        else if (WIFSIGNALED(status))
+            log::warn("xdg-open {} was ended by signal {}", target, WTERMSIG(status));
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::list<Waiter> threads_;
+};
 
 }  // namespace
 
@@ -108,18 +187,12 @@ bool openUrl(std::string_view url) {
     }
     log::info("opening {}", target);
 
-    // Reap the child whenever it ends so it never lingers as a zombie.
-    std::thread([pid, target] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0) {
-            if (errno != EINTR) return;
-        }
-        if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-            log::warn("xdg-open {} failed with exit status {}", target, WEXITSTATUS(status));
-        else if (WIFSIGNALED(status))
-            log::warn("xdg-open {} was ended by signal {}", target, WTERMSIG(status));
-    }).detach();
+    Waiters::instance().wait(pid, target);
     return true;
 }
+
+void stopWaitingForOpenedUrls() { Waiters::instance().stop(); }
+
+std::size_t openedUrlsWaitedFor() { return Waiters::instance().waiting(); }
 
 }  // namespace vel
