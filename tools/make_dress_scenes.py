@@ -20,6 +20,9 @@ def variants(group, shapes):
     return [(pic(f"{group}/{s}", c), pic(f"{group}/{s}_icon", c)) for s, cs in shapes for c in cs]
 
 
+# What the photo leaves out (the trays, the grids, the brushes).
+NOT_IN_PHOTO = [{"type": "NotInPhoto"}]
+
 # ---- what the panels offer ---------------------------------------------------------------------
 
 MAKEUP = [  # kind: (layer sorting order, brush picture, patches (doll-local x, y, scale), items)
@@ -150,7 +153,7 @@ def background():
 
 def doll_cards():
     """table1's child 0 holds one thing per doll; the start routing shows the chosen doll's card."""
-    return {"name": "table1", "position": [7.0, 3.75], "children": [{"name": "cards", "children": [
+    return {"name": "table1", "components": NOT_IN_PHOTO, "position": [7.0, 3.75], "children": [{"name": "cards", "children": [
         {"name": f"card{i}", "active": False, "scale": 0.34,
          "components": [sprite(f"sprites/doll/doll_card_{i}.svg", 5)]} for i in range(4)]}]}
 
@@ -258,9 +261,9 @@ def level3():
         fields[f"decSprites{k + 1}"] = [p for p, _ in items]
     objects = [
         doll,
-        {"name": "Brushes", "position": [-7.9, -1.6], "children": brushes},
-        {"name": "Grids", "children": grids},
-        {"name": "gridBtns", "active": False, "children": [
+        {"name": "Brushes", "components": NOT_IN_PHOTO, "position": [-7.9, -1.6], "children": brushes},
+        {"name": "Grids", "components": NOT_IN_PHOTO, "children": grids},
+        {"name": "gridBtns", "components": NOT_IN_PHOTO, "active": False, "children": [
             column("lenses", -0.55, LENSES, "LensApply"),
             column("dresses", 0.75, DRESSES, "dressUpApply"),
             {"name": "tickBtn", "position": [POS[0], -4.35],
@@ -302,8 +305,8 @@ def level4():
         fields[f"decSprites{k + 1}"] = [p for p, _ in items]
     objects = [
         stage,
-        {"name": "Grids", "children": grids},
-        {"name": "gridBtns", "active": False, "children": [
+        {"name": "Grids", "components": NOT_IN_PHOTO, "children": grids},
+        {"name": "gridBtns", "components": NOT_IN_PHOTO, "active": False, "children": [
             {"name": "tickBtn", "position": [POS[0], -4.35],
              "components": [image("sprites/ui/btn_tick.svg", 1.3), button("tickBtnDPress"),
                             {"type": "HeartBeatAnimationEffect", "intensity": 1.06, "delay": 0.8}]}]},
