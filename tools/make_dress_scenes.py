@@ -51,12 +51,13 @@ DRESSES = variants("dress", [("dress_gown", ["9B7BD8", "E8609A", "5BA8E0", "F4B7
                              ("dress_tutu", ["F7A8C8", "A8E6CF", "C9B6F2", "FF7F6B"])])
 
 # The accessory walk of "level4", in step order (the doll zooms in for the crown, earrings and
-# necklace); each slot: sorting order, collider offset and size (doll-local), items.
+# necklace); each slot: sorting order (by body part: shoes under the dress, hair pieces under the
+# crown), collider offset and size (doll-local), items.
 ACCESSORIES = [
     ("bag", 19, (1.6, -2.75), (1.4, 1.4),
      variants("dress", [("bag_handbag", ["E8609A", "5BA8E0", "F4B73A", "9B7BD8"]),
                         ("bag_heart", ["FF5C8A", "5CC4A8", "C9B6F2", "FF7F6B"])])),
-    ("crown", 35, (0.0, 3.6), (2.6, 1.2),
+    ("crown", 36, (0.0, 3.6), (2.6, 1.2),  # over the hair pieces
      variants("dress", [("crown_tiara", ["E8609A", "5BA8E0", "5CC4A8", "9B7BD8"]),
                         ("crown_flowers", ["F7A8C8", "FFD66B", "C9B6F2", "FF7F6B"])])),
     ("dress", 18, (0.0, -2.2), (3.2, 3.2), DRESSES),
@@ -69,7 +70,7 @@ ACCESSORIES = [
     ("dressH", 35, (1.1, 3.45), (1.4, 1.2),
      variants("dress", [("hair_bow", ["E8609A", "5BA8E0", "F4B73A", "9B7BD8"]),
                         ("hair_flower", ["F7A8C8", "C9B6F2", "FF7F6B", "A8E6CF"])])),
-    ("shoes", 18, (0.0, -4.5), (1.8, 0.8),
+    ("shoes", 15, (0.0, -4.5), (1.8, 0.8),  # under every dress hem
      variants("dress", [("shoes_flats", ["E8609A", "5BA8E0", "9B7BD8", "F4B73A"]),
                         ("shoes_boots", ["FF7F6B", "5CC4A8", "C9B6F2", "8E4B9E"])])),
 ]

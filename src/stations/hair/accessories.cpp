@@ -53,7 +53,8 @@ void Accessories::ApplyDress(vel::GameObject& obj, vel::GameObject& collision) {
     GridPanels& grids = L.part<GridPanels>();
     L.completion->play();
     collision.require<vel::SpriteRenderer>().visible = true;
-    vel::tween::punchScale(collision, {1.1f, 1.1f, 1}, 0.5f).owner(L);
+    // A gentle pop: a wide slot (both earrings) punched much more would leave the ears.
+    vel::tween::punchScale(collision, {0.15f, 0.15f, 0}, 0.5f).owner(L);
     if (const auto* pictures = slotPictures(grids, collision.name())) {
         collision.require<vel::SpriteRenderer>().setSprite(vel::at(*pictures, decoNUmber, "accessory"));
     }

@@ -4,6 +4,8 @@
 
 #include "shell/doll.hpp"
 
+#include <algorithm>
+
 namespace {
 
 using velvetina::hair::Accessories;
@@ -95,9 +97,13 @@ TEST(Accessories, APictureGoesOnlyOntoTheSlotOfItsKindAndReleasingZoomsBack) {
     EXPECT_FALSE(rig.shoes.require<vel::SpriteRenderer>().visible);
     EXPECT_FALSE(rig.level->cameraBtn->activeSelf());
 
+    const float crownScale = rig.crown.transform().localScale().x;
     rig.input->script().dragTo({-4, 3}, 10).hold(3);  // the crown
     rig.playInput();
     EXPECT_TRUE(rig.crown.require<vel::SpriteRenderer>().visible);
+    float biggest = 0;
+    for (int f = 0; f < 30; ++f, rig.frames(1)) biggest = std::max(biggest, rig.crown.transform().localScale().x);
+    EXPECT_LT(biggest, crownScale * 1.2f) << "the picture pops gently and stays in its place";
     EXPECT_EQ(rig.crown.require<vel::SpriteRenderer>().sprite.path, "s2_2.svg");
     EXPECT_FALSE(rig.proxy.require<vel::SpriteRenderer>().visible);
     EXPECT_TRUE(rig.proxy.require<vel::BoxCollider>().enabled());  // until the finger lifts
