@@ -22,6 +22,7 @@
 #include "platform/system/interrupt.hpp"
 #include "platform/system/log.hpp"
 #include "platform/system/paths.hpp"
+#include "platform/system/threads.hpp"
 #include "platform/system/printable.hpp"
 #include "platform/system/url_opener.hpp"
 #include "platform/tween/tweens.hpp"
@@ -196,6 +197,7 @@ public:
         if (pixelsOnLast_ && frames_ + 1 == limit_) engine_.requestPixels();
         engine_.step(frameDelta());
         ++frames_;
+        gallery_->deliverAnswers();
         if (monkey_ && !monkeyCarriesOn()) return false;
         if (over()) return false;
         keepPace();
@@ -204,6 +206,7 @@ public:
 
     // The screenshot, then the self-play outcome line; the first failure sets the status.
     int finish() override {
+        gallery_->deliverAnswers(true);
         int status = saveScreenshot();
         if (monkey_ && (!monkey_->report(std::cout) || monkeyStopped_) && status == 0) status = 1;
         if (player_) {
@@ -326,6 +329,9 @@ private:
         };
         renderer_->onViewportChanged(followViewport);
         followViewport(renderer_->windowSize(), renderer_->windowViewport());
+        // In a window a photo is encoded and written beside the frames; headless frames wait for
+        // it, so a run's lines always come in the same order.
+        gallery_->setBackground(!renderer_->headless() && workerThreadsAvailable());
         return std::nullopt;
     }
 

@@ -224,9 +224,9 @@ vel::Routine level3::TakeScreenshotAndSave() {
         vel::log::warn("level3: photo not saved: no {}", capture ? "gallery" : "screen capture");
         co_return;
     }
-    vel::RgbImage shot = capture->captureScreen();
-    vel::PermissionResult result = gallery->saveImage(shot, "Velvetina", "Image.png");
-    vel::log::info("Permission result: {}", vel::toString(result));
+    gallery->saveImageThen(capture->captureScreen(), "Velvetina", "Image.png", [](vel::PermissionResult result) {
+        vel::log::info("Permission result: {}", vel::toString(result));
+    });
     ++photosTaken;
 }
 

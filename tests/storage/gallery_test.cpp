@@ -49,6 +49,31 @@ TEST(Gallery, SecondSaveGetsAFreeNameAndBothDecode) {
     EXPECT_EQ(loadPng(dir / "Pictures" / "Velvetina" / "Image.png")->pixels, third.pixels);
 }
 
+// In the background the answer comes when asked for after the save is done, never inside the
+// call; a denied save is answered too, and a gallery that goes waits for its saves.
+TEST(Gallery, BackgroundSavesAnswerWhenDeliveredAndFinishBeforeTheGalleryGoes) {
+    test::TempDir dir;
+    std::vector<PermissionResult> answers;
+    auto record = [&](PermissionResult r) { answers.push_back(r); };
+    {
+        Gallery gallery(dir / "Pictures");
+        gallery.setBackground(true);
+        gallery.saveImageThen(picture(10), "Velvetina", "Image.png", record);
+        gallery.saveImageThen(picture(20), "Velvetina", "bad/name.png", record);
+        EXPECT_TRUE(answers.empty());
+        gallery.deliverAnswers(true);
+        EXPECT_EQ(answers, (std::vector{PermissionResult::Granted, PermissionResult::Denied}));
+        gallery.saveImageThen(picture(30), "Velvetina", "Image.png", record);
+    }
+    EXPECT_EQ(answers.size(), 3u);
+    EXPECT_EQ(loadPng(dir / "Pictures" / "Velvetina" / "Image.png")->pixels, picture(10).pixels);
+    EXPECT_EQ(loadPng(dir / "Pictures" / "Velvetina" / "Image-1.png")->pixels, picture(30).pixels);
+    // Not in the background: saved and answered before the call returns.
+    Gallery now(dir / "Pictures");
+    now.saveImageThen(picture(40), "Velvetina", "Image.png", record);
+    EXPECT_EQ(answers.size(), 4u);
+}
+
 TEST(Gallery, ConcurrentSavesNeverClobber) {
     test::TempDir dir;
     Gallery gallery(dir.path());

@@ -237,6 +237,17 @@ std::string maskSuffix(float cutoff) {
     return suffix;
 }
 
+// True when `held` is the whole canvas and none of its texels lets anything through.
+bool wholeAndOpaque(const SDL_Surface& held, int canvasW, int canvasH) {
+    if (held.w != canvasW || held.h != canvasH) return false;
+    for (int y = 0; y < held.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(held.pixels) + y * held.pitch);
+        for (int x = 0; x < held.w; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
 // White where the picture's alpha exceeds `cutoff`, else clear.
 void makeMask(SDL_Surface& surface, float cutoff) {
     SDL_LockSurface(&surface);
@@ -342,6 +353,7 @@ const PictureCache::Entry* PictureCache::store(const std::string& lookup, MadePi
     entry.canvasH = trimmed.canvasH;
     entry.held = trimmed.held;
     entry.serial = nextSerial_++;
+    entry.opaque = trimmed.pixels && wholeAndOpaque(*trimmed.pixels, trimmed.canvasW, trimmed.canvasH);
     if (trimmed.pixels && holding_ == Holding::textures) {
         entry.texture = SDL_CreateTextureFromSurface(renderer_, trimmed.pixels.get());
         if (!entry.texture) {

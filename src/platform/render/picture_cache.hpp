@@ -90,6 +90,7 @@ public:
         SurfacePtr pixels;         // the held part (ARGB8888), when holding pixels
         SDL_Rect visible{};        // texels of `pixels` that are not fully clear
         std::uint64_t serial = 0;  // never given to another entry, even after a clear
+        bool opaque = false;       // every texel of the whole canvas fully opaque
 
         bool shows() const { return held.w > 0 && held.h > 0 && (texture || pixels); }
         // Texture coordinates (fractions of the canvas) of the held part's edges.

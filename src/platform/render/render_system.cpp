@@ -282,22 +282,69 @@ void RenderSystem::setClip(const SDL_Rect* rect) {
 }
 
 // The output outside the design area, in the fill colours: a top-to-bottom blend over the whole
-// output, which the scene then covers inside the design area.
-void RenderSystem::fillBesideDesign() {
+// output, which the scene then covers inside the design area; only over the bars beside it when
+// the scene covers the design area with an opaque picture.
+void RenderSystem::fillBesideDesign(bool designCovered) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     auto byte = [](float c) { return static_cast<Uint8>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)); };
     const Color& top = options_.fillTop;
     const Color& bottom = options_.fillBottom;
     SDL_SetRenderDrawColor(renderer_, byte(top.r), byte(top.g), byte(top.b), 255);
-    SDL_RenderClear(renderer_);
-    if (top.r == bottom.r && top.g == bottom.g && top.b == bottom.b) return;
+    const int w = outputW_, h = outputH_;
+    const Viewport& v = viewport_;
+    const SDL_Rect bars[4] = {{0, 0, w, v.y}, {0, v.y + v.h, w, h - v.y - v.h}, {0, v.y, v.x, v.h},
+                              {v.x + v.w, v.y, w - v.x - v.w, v.h}};
+    const bool solid = top.r == bottom.r && top.g == bottom.g && top.b == bottom.b;
+    if (!designCovered) SDL_RenderClear(renderer_);
+    else if (solid)
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+    pixelsFilled_ = designCovered ? static_cast<long long>(w) * h - static_cast<long long>(v.w) * v.h
+                                  : static_cast<long long>(w) * h;
+    if (solid) return;
     auto vertex = [&](float x, float y, const Color& c) {
         return SDL_Vertex{{x, y}, {byte(c.r), byte(c.g), byte(c.b), 255}, {0, 0}};
     };
-    const float w = static_cast<float>(outputW_), h = static_cast<float>(outputH_);
-    const SDL_Vertex corners[4] = {vertex(0, 0, top), vertex(w, 0, top), vertex(w, h, bottom), vertex(0, h, bottom)};
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const SDL_Vertex corners[4] = {vertex(0, 0, top), vertex(fw, 0, top), vertex(fw, fh, bottom), vertex(0, fh, bottom)};
     const int triangles[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, nullptr, corners, 4, triangles, 6);
+    if (!designCovered) {
+        SDL_RenderGeometry(renderer_, nullptr, corners, 4, triangles, 6);
+        return;
+    }
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w <= 0 || bar.h <= 0) continue;
+        SDL_RenderSetClipRect(renderer_, &bar);
+        SDL_RenderGeometry(renderer_, nullptr, corners, 4, triangles, 6);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+// The last opaque, unturned picture that covers the whole design area: the items before it are
+// hidden under it (everything is cut to the design area). None: nullopt.
+std::optional<std::size_t> RenderSystem::coveringItem() {
+    const SDL_FRect design{static_cast<float>(viewport_.x), static_cast<float>(viewport_.y),
+                           static_cast<float>(viewport_.w), static_cast<float>(viewport_.h)};
+    constexpr float kSlack = 0.01f;
+    for (std::size_t i = items_.size(); i-- > 0;) {
+        const SpriteRenderer* s = items_[i].sprite;
+        if (!s || s->maskMode != MaskMode::none || s->color.a < 1) continue;
+        const PictureCache::Entry* entry = pictures_->get(s->sprite);
+        Quad quad;
+        if (!entry || !entry->opaque ||
+            !quadFor(entry, s->transform().localToWorld(), s->flipX, s->flipY, s->color, quad))
+            continue;
+        bool upright = true;
+        for (int k = 0; k < 4 && upright; ++k) {
+            const SDL_FPoint a = quad.v[k].position, b = quad.v[(k + 1) % 4].position;
+            upright = std::fabs(a.x - b.x) < kSlack || std::fabs(a.y - b.y) < kSlack;
+        }
+        const SDL_FRect b = quadBounds(quad.v);
+        if (upright && b.x <= design.x + kSlack && b.y <= design.y + kSlack &&
+            b.x + b.w >= design.x + design.w - kSlack && b.y + b.h >= design.y + design.h - kSlack)
+            return i;
+    }
+    return std::nullopt;
 }
 
 void RenderSystem::drawScene(bool probe) {
@@ -305,10 +352,6 @@ void RenderSystem::drawScene(bool probe) {
     if (!probe) refreshOutput();
     SDL_SetRenderTarget(renderer_, nullptr);
     setClip(nullptr);
-    if (!probe) fillBesideDesign();
-    pixelsFilled_ = static_cast<long long>(outputW_) * outputH_;
-    SDL_Rect design{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
-    setClip(&design);
 
     items_.clear();
     overUi_.clear();
@@ -321,11 +364,16 @@ void RenderSystem::drawScene(bool probe) {
         if (a.z != b.z) return a.z > b.z;
         return a.order < b.order;
     });
+    const std::optional<std::size_t> cover = coveringItem();
+    if (!probe) fillBesideDesign(cover.has_value());
+    const std::size_t first = cover.value_or(0);
+    SDL_Rect design{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
+    setClip(&design);
 
     commands_.clear();
     layersUsed_ = layerBytes_ = 0;
     deferring_ = direct_;
-    for (std::size_t i = 0; i < items_.size();) {
+    for (std::size_t i = first; i < items_.size();) {
         const Item& item = items_[i];
         const SpriteRenderer* sprite = item.sprite;
         if (!sprite || sprite->maskMode == MaskMode::none) {

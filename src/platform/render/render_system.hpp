@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <deque>
 #include <string>
@@ -160,7 +161,8 @@ private:
     struct MaskRun;
 
     void refreshOutput();
-    void fillBesideDesign();
+    void fillBesideDesign(bool designCovered);
+    std::optional<std::size_t> coveringItem();
     // The design area: sprites, particles, UI. A probe draws nothing: it only asks for pictures.
     void drawScene(bool probe = false);
     void loadScenePictures();

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
+#include <system_error>
 #include <string>
 
 namespace vel {
@@ -68,6 +70,48 @@ std::string_view toString(PermissionResult result) {
 }
 
 Gallery::Gallery(std::filesystem::path picturesDir) : picturesDir_(std::move(picturesDir)) {}
+
+Gallery::~Gallery() { deliverAnswers(true); }
+
+void Gallery::saveImageThen(RgbImage image, std::string album, std::string fileName,
+                            std::function<void(PermissionResult)> answer) {
+    if (background_) {
+        Saving& saving = saving_.emplace_back();
+        saving.answer = std::move(answer);
+        auto shot = std::make_shared<RgbImage>(std::move(image));
+        try {
+            saving.thread = std::thread([this, &saving, shot, album, fileName] {
+                PermissionResult result = saveImage(*shot, album, fileName);
+                std::lock_guard lock(mutex_);
+                saving.result = result;
+            });
+            return;
+        } catch (const std::system_error&) {
+            answer = std::move(saving.answer);  // no thread: saved here, below
+            saving_.pop_back();
+            image = std::move(*shot);
+        }
+    }
+    PermissionResult result = saveImage(image, album, fileName);
+    if (answer) answer(result);
+}
+
+void Gallery::deliverAnswers(bool waitForAll) {
+    for (auto it = saving_.begin(); it != saving_.end();) {
+        bool done;
+        {
+            std::lock_guard lock(mutex_);
+            done = it->result.has_value();
+        }
+        if (!done && !waitForAll) {
+            ++it;
+            continue;
+        }
+        it->thread.join();
+        if (it->answer) it->answer(*it->result);
+        it = saving_.erase(it);
+    }
+}
 
 PermissionResult Gallery::saveImage(const RgbImage& image, std::string_view album, std::string_view fileName) {
     const auto deny = [&](const std::string& why) {
