@@ -134,6 +134,40 @@ TEST_F(SpriteDrawing, RepeatedFramesFollowMovesTintsAndReloadedPictures) {
     EXPECT_EQ(at(-2.55f, 1.05f), kBlue);
 }
 
+// An opaque picture over the whole design area hides what lies under it: that is not drawn and
+// the area is not cleared first. The pixels are the same; only the work is less. A see-through,
+// turned or masked cover hides nothing.
+TEST_F(SpriteDrawing, WhatAnOpaqueFullScreenPictureHidesIsNotDrawn) {
+    writeFile(assets / "wall.svg", rectSvg(1920, 1080, "#00ff00"));
+    writeFile(assets / "veil.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1920\" height=\"1080\">"
+                                   "<rect width=\"1920\" height=\"1080\" fill=\"#00ff00\" fill-opacity=\"0.5\"/></svg>");
+    auto& under = sprite("under", "white.svg", {-3, 0, 0});
+    auto& wall = sprite("wall", "wall.svg", {0, 0, 0});
+    auto& above = sprite("above", "white.svg", {3, 0, 0});
+    wall.sortingOrder = 1, above.sortingOrder = 2;
+    EXPECT_EQ(at(-3, 0), kGreen);
+    EXPECT_EQ(at(3, 0), kWhite);
+    EXPECT_EQ(at(0, 3), kGreen);
+    const long long design = 192 * 108, square = 10 * 10;
+    EXPECT_EQ(renderer->pixelsFilled(), design + square);  // no clear, nothing under the wall
+
+    const long long all = 192 * 108 + design + 2 * square;
+    wall.color = {1, 1, 1, 0.99f};
+    redraw();
+    at(0, 0);
+    EXPECT_EQ(renderer->pixelsFilled(), all);
+    wall.color = {1, 1, 1, 1};
+    wall.transform().setLocalRotation(0.5f);
+    redraw();
+    at(0, 0);
+    EXPECT_GT(renderer->pixelsFilled(), 2 * design);  // cleared, then the wall
+    wall.transform().setLocalRotation(0);
+    wall.sprite = *Picture::parse("veil.svg");
+    redraw();
+    EXPECT_NE(at(-3, 0), kGreen);  // the white square shows through
+    under.visible = false;
+}
+
 TEST_F(SpriteDrawing, RecolouredPictureReplacesTheKeyColour) {
     sprite("plain", "magenta.svg", {-3, 0, 0});
     sprite("green", "magenta.svg?recolor=00ff00", {3, 0, 0});
