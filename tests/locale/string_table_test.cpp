@@ -3,9 +3,11 @@
 #include "support/scratch.hpp"
 
 #include "support/fake_env.hpp"
+#include "storage/test_support.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -73,10 +75,10 @@ TEST_F(StringTableFiles, TheChosenLanguageFallsBackToEnglishTextByText) {
 
 TEST_F(StringTableFiles, ABrokenTableIsLeftOutAndTheFallbackShows) {
     write(dir / "en.json", R"({"a": "Apple"})");
-    const std::pair<const char*, const char*> broken[] = {
-        {"{\"a\": \"Apf", "parse error"},
+    const std::pair<std::string, const char*> broken[] = {
+        {"{\"a\": \"Apf", "syntax error"},
         {"[\"Apfel\"]", "an object of key -> text"},
-        {"{\"a\": 3}", "the text of \"a\" is not a string"},
+        {"{\"a\": " + std::string(100, '['), "nested deeper"},
     };
     for (const auto& [text, why] : broken) {
         write(dir / "de.json", text);
@@ -88,6 +90,25 @@ TEST_F(StringTableFiles, ABrokenTableIsLeftOutAndTheFallbackShows) {
         EXPECT_NE(error.find(why), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
+}
+
+// One wrong entry costs that entry alone: it shows in English, else as its key; one warning a table.
+TEST_F(StringTableFiles, AWrongEntryCostsOnlyItself) {
+    write(dir / "en.json", R"({"a": "Apple", "b": "Bee", "c": 7})");
+    write(dir / "de.json", R"({"a": 3, "b": "Biene", "c": ["x"], "d": "Dattel"})");
+    vel::test::LogCapture log;
+    auto strings = vel::StringTable::load(dir, {"de"});
+    EXPECT_EQ(strings.language(), "de");
+    EXPECT_EQ(strings.text("a"), "Apple");
+    EXPECT_EQ(strings.text("b"), "Biene");
+    EXPECT_EQ(strings.text("c"), "c");
+    EXPECT_EQ(strings.text("d"), "Dattel");
+    const std::string text = log.text();
+    EXPECT_NE(text.find("de.json: the texts of \"a\", \"c\" are not strings; those show in the fallback language (en)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("en.json: the text of \"c\" is not a string; those show their keys"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
 }
 
 TEST_F(StringTableFiles, WithoutAFallbackTableTheChosenOneStillServes) {

@@ -1,13 +1,18 @@
 #include "platform/locale/string_table.hpp"
 
 #include "platform/system/file_text.hpp"
+#include "platform/system/json_text.hpp"
 #include "platform/system/log.hpp"
+#include "platform/system/printable.hpp"
 
 #include <nlohmann/json.hpp>
 
 namespace vel {
 
 namespace {
+
+constexpr int kMaxDepth = 8;            // a table is one object of texts
+constexpr std::size_t kNamedWrong = 8;  // wrong entries named in the warning
 
 std::filesystem::path tableFile(const std::filesystem::path& folder, std::string_view language) {
     return folder / (std::string(language) + ".json");
@@ -24,18 +29,27 @@ std::optional<std::map<std::string, std::string, std::less<>>> StringTable::pars
     };
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        // nlohmann's message is "[json.exception.parse_error.101] parse error at line 3, ..."
-        if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-        return fail(what);
+        document = parseJsonText(text, JsonLimits{kMaxDepth, true});
+    } catch (const JsonTextError& e) {
+        return fail(e.what());
     }
     if (!document.is_object()) return fail("a string table is an object of key -> text");
     Table table;
+    std::vector<std::string> wrong;
     for (const auto& [key, value] : document.items()) {
-        if (!value.is_string()) return fail("the text of \"" + key + "\" is not a string");
-        table.emplace(key, value.get<std::string>());
+        if (value.is_string())
+            table.emplace(key, value.get<std::string>());
+        else
+            wrong.push_back(key);
+    }
+    // A wrong entry costs only itself.
+    if (!wrong.empty() && error) {
+        std::string named;
+        for (std::size_t i = 0; i < wrong.size() && i < kNamedWrong; ++i)
+            named += (i ? ", \"" : "\"") + printable(wrong[i], 60) + "\"";
+        if (wrong.size() > kNamedWrong) named += " and " + std::to_string(wrong.size() - kNamedWrong) + " more";
+        *error = std::string(source) + (wrong.size() == 1 ? ": the text of " : ": the texts of ") + named +
+                 (wrong.size() == 1 ? " is not a string" : " are not strings");
     }
     return table;
 }
@@ -47,7 +61,8 @@ StringTable StringTable::load(const std::filesystem::path& folder, const std::ve
     // What the player sees instead of a table that cannot be used.
     const std::string instead = "texts show in the fallback language (" + std::string(fallback) + ")";
     const std::string insteadOfFallback = "texts the chosen language lacks show their keys";
-    auto read = [&folder](std::string_view language, const std::string& consequence) -> std::optional<Table> {
+    auto read = [&folder](std::string_view language, const std::string& consequence,
+                          const std::string& entryConsequence) -> std::optional<Table> {
         std::filesystem::path file = tableFile(folder, language);
         std::optional<std::string> text = readFileText(file);
         if (!text) {
@@ -57,6 +72,7 @@ StringTable StringTable::load(const std::filesystem::path& folder, const std::ve
         std::string error;
         auto table = parse(*text, file.string(), &error);
         if (!table) log::warn("{}; {}", error, consequence);
+        else if (!error.empty()) log::warn("{}; {}", error, entryConsequence);
         return table;
     };
 
@@ -65,14 +81,14 @@ StringTable StringTable::load(const std::filesystem::path& folder, const std::ve
         std::error_code ec;
         if (!std::filesystem::is_regular_file(tableFile(folder, language), ec)) continue;
         if (language != fallback) {
-            if (auto table = read(language, instead)) {
+            if (auto table = read(language, instead, "those show in the fallback language (" + std::string(fallback) + ")")) {
                 strings.chosen_ = std::move(*table);
                 strings.language_ = language;
             }
         }
         break;
     }
-    if (auto table = read(fallback, insteadOfFallback)) strings.fallback_ = std::move(*table);
+    if (auto table = read(fallback, insteadOfFallback, "those show their keys")) strings.fallback_ = std::move(*table);
     return strings;
 }
 

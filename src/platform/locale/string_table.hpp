@@ -1,7 +1,8 @@
 #pragma once
 // Texts shown to the player, one table per language: a folder of files named after the language
 // ("de.json", "pt_BR.json"), each a JSON object of key -> text ("//" comments allowed). A text the
-// chosen language lacks comes from the fallback language's table; one that both lack shows its key.
+// chosen language lacks, or holds wrongly, comes from the fallback language's table; one that both
+// lack shows its key.
 
 #include <filesystem>
 #include <map>
@@ -22,8 +23,9 @@ public:
     static StringTable load(const std::filesystem::path& folder, const std::vector<std::string>& wanted,
                             std::string_view fallback = "en");
 
-    // Parses one table's text; nullopt, with `error` saying why in one line, if it is not an object
-    // of strings. `source` names the text in the message.
+    // Parses one table's text; nullopt, with `error` saying why in one line, if it is not a JSON
+    // object. An entry whose text is not a string is left out (and `error` names it), the rest
+    // kept. `source` names the text in the message.
     static std::optional<std::map<std::string, std::string, std::less<>>> parse(std::string_view text,
                                                                                std::string_view source,
                                                                                std::string* error);

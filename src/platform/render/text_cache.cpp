@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace vel {
 
@@ -14,20 +15,42 @@ constexpr const char* kBundledFont = "fonts/DejaVuSans-Bold.ttf";
 constexpr const char* kDebianFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }  // namespace
 
-std::optional<std::filesystem::path> findUiFont(const std::filesystem::path& assetsDir) {
-    std::error_code ec;
-    if (!assetsDir.empty()) {
-        std::filesystem::path bundled = assetsDir / kBundledFont;
-        if (std::filesystem::is_regular_file(bundled, ec)) return bundled;
+bool fontDraws(const std::filesystem::path& file) {
+    if (!TTF_WasInit() && TTF_Init() != 0) return false;
+    TTF_Font* font = TTF_OpenFont(file.string().c_str(), 24);
+    if (!font) return false;
+    SDL_Surface* line = TTF_RenderUTF8_Blended(font, "Velvetina Ag", SDL_Color{255, 255, 255, 255});
+    TTF_CloseFont(font);
+    if (!line) return false;
+    bool drawn = false;
+    SDL_LockSurface(line);
+    for (int y = 0; y < line->h && !drawn; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(line->pixels) + y * line->pitch);
+        for (int x = 0; x < line->w && !drawn; ++x) drawn = (row[x] & line->format->Amask) != 0;
     }
-    if (std::filesystem::is_regular_file(kDebianFont, ec)) return std::filesystem::path(kDebianFont);
+    SDL_UnlockSurface(line);
+    SDL_FreeSurface(line);
+    return drawn;
+}
+
+std::optional<std::filesystem::path> findUiFont(const std::filesystem::path& assetsDir,
+                                                std::vector<std::filesystem::path>* drawNothing) {
+    auto usable = [drawNothing](const std::filesystem::path& file) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) return false;
+        if (fontDraws(file)) return true;
+        if (drawNothing) drawNothing->push_back(file);
+        return false;
+    };
+    if (!assetsDir.empty() && usable(assetsDir / kBundledFont)) return assetsDir / kBundledFont;
+    if (usable(kDebianFont)) return std::filesystem::path(kDebianFont);
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen("fc-match -f '%{file}' 'DejaVu Sans:bold' 2>/dev/null", "r"),
                                                pclose);
     if (!pipe) return std::nullopt;
     std::string out;
     char buffer[512];
     while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-    if (out.empty() || !std::filesystem::is_regular_file(out, ec)) return std::nullopt;
+    if (out.empty() || !usable(out)) return std::nullopt;
     return std::filesystem::path(out);
 }
 
@@ -39,6 +62,7 @@ int fontPointSize(int pixelHeight) {
 TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path assetsDir)
     : renderer_(renderer), assetsDir_(std::move(assetsDir)) {
     if (!TTF_WasInit() && TTF_Init() != 0) log::warn("text is not drawn: {}", TTF_GetError());
+    hasFont();  // a font that cannot draw is found now, not at the first text
 }
 
 TextCache::~TextCache() {
@@ -55,8 +79,19 @@ void TextCache::clear() {
 bool TextCache::hasFont() {
     if (!fontLooked_) {
         fontLooked_ = true;
-        fontFile_ = findUiFont(assetsDir_);
-        if (!fontFile_ && !warned_) {
+        if (!TTF_WasInit()) return false;
+        std::vector<std::filesystem::path> drawNothing;
+        fontFile_ = findUiFont(assetsDir_, &drawNothing);
+        if (!drawNothing.empty() && fontFile_) {
+            warned_ = true;
+            log::warn("font {} opens but draws nothing (damaged?); using {} instead", drawNothing.front().string(),
+                      fontFile_->string());
+        } else if (!drawNothing.empty()) {
+            warned_ = true;
+            log::warn("font {} opens but draws nothing (damaged?), and no other DejaVu Sans font is found; text is "
+                      "not drawn",
+                      drawNothing.front().string());
+        } else if (!fontFile_) {
             warned_ = true;
             log::warn("no DejaVu Sans font found (install fonts-dejavu-core); text is not drawn");
         }

@@ -12,12 +12,18 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace vel {
 
-// The bold DejaVu Sans file: assetsDir/fonts/DejaVuSans-Bold.ttf, else the Debian path, else what
-// fc-match names (neither of those exists in a browser); nullopt if none.
-std::optional<std::filesystem::path> findUiFont(const std::filesystem::path& assetsDir = {});
+// Whether the font file opens and draws a line with pixels in it (a damaged font may open and draw
+// nothing). Starts SDL_ttf when it is not yet.
+bool fontDraws(const std::filesystem::path& file);
+// The bold DejaVu Sans file that draws: assetsDir/fonts/DejaVuSans-Bold.ttf, else the Debian path,
+// else what fc-match names (neither of those exists in a browser); nullopt if none. The files
+// passed over because they draw nothing go to `drawNothing`.
+std::optional<std::filesystem::path> findUiFont(const std::filesystem::path& assetsDir = {},
+                                                std::vector<std::filesystem::path>* drawNothing = nullptr);
 // The font's point size for a line `pixelHeight` pixels high.
 int fontPointSize(int pixelHeight);
 
@@ -37,6 +43,8 @@ public:
     // font or the text is empty.
     const Line* line(std::string_view text, int pixelHeight);
     bool hasFont();
+    // The font drawn with, once one is found.
+    const std::optional<std::filesystem::path>& fontFile() const { return fontFile_; }
     void clear();
 
 private:
