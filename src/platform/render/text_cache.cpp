@@ -19,7 +19,7 @@ bool fontDraws(const std::filesystem::path& file) {
     if (!TTF_WasInit() && TTF_Init() != 0) return false;
     TTF_Font* font = TTF_OpenFont(file.string().c_str(), 24);
     if (!font) return false;
-    SDL_Surface* line = TTF_RenderUTF8_Blended(font, "Velvetina Ag", SDL_Color{255, 255, 255, 255});
+    SDL_Surface* line = TTF_RenderUTF8_Blended(font, "Hamburgefonts Ag", SDL_Color{255, 255, 255, 255});
     TTF_CloseFont(font);
     if (!line) return false;
     bool drawn = false;
