@@ -6,6 +6,7 @@
 #include "app/monkey.hpp"
 #include "app/game_names.hpp"
 #include "app/texts.hpp"
+#include "shell/parent_settings.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/core/color_text.hpp"
 #include "platform/fx/fx_system.hpp"
@@ -268,10 +269,12 @@ private:
         settings_.setDefaults(Settings::loadOrWarn(assets_ / "settings.json", "built-in values are used instead"));
         firstScene_ = options_.scene;
         if (firstScene_.empty()) firstScene_ = firstSceneSetting(settings_);
-        const std::string language = settings_.getString("language");
-        texts_ = loadTexts(assets_, language, env);
         preferences_.emplace(options_.prefs.empty() ? defaultPrefsFile(env, kProgramName)
                                                     : std::filesystem::path(options_.prefs));
+        // A language chosen in the parents' corner comes before the setting.
+        std::string_view chosen = velvetina::languageCode(*preferences_);
+        const std::string language = chosen.empty() ? settings_.getString("language") : std::string(chosen);
+        texts_ = loadTexts(assets_, language, env);
         gallery_.emplace(options_.pictures.empty() ? picturesDir(env) : std::filesystem::path(options_.pictures));
         // A browser's storage is too small for rasterised pictures: they are made again each visit.
         if (!framesPacedByHost()) pictureCache_ = appCacheDir(env, kProgramName) / "pictures";

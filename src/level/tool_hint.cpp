@@ -5,8 +5,10 @@
 #include "level/reach.hpp"
 #include "level/tool_use.hpp"
 #include "platform/input/input_system.hpp"
+#include "platform/storage/preferences.hpp"
 #include "platform/storage/settings.hpp"
 #include "shell/menu_autoplay.hpp"
+#include "shell/parent_settings.hpp"
 #include "shell/pointing_hand.hpp"
 
 #include <algorithm>

@@ -3,6 +3,8 @@
 #include "platform/input/input_system.hpp"
 #include "shell/finished_levels.hpp"
 #include "shell/grownup_gate.hpp"
+#include "shell/parent_settings.hpp"
+#include "shell/parents_corner.hpp"
 #include "shell/pointing_hand.hpp"
 #include "platform/storage/preferences.hpp"
 #include "platform/storage/settings.hpp"
@@ -133,6 +135,8 @@ void MainController::MoreGame() {
 }
 
 void MainController::SoundSwitch() { switchSound(*this, isSound, SoundOn, SoundOff); }
+
+void MainController::Parents() { velvetina::openParentsCorner(engine()); }
 
 // Level and doll choice -----------------------------------------------------------------------
 
@@ -270,6 +274,7 @@ void ExitPanel::update() {
     auto* store = engine().service<vel::Preferences>();
     bool musicOn = !store || store->getInt(kBgSound, 0) != 1;
     gameObject().child(1).setActive(musicOn);
+    velvetina::applyVolumes(engine());
 }
 
 void ExitPanel::No() {

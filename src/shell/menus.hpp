@@ -55,6 +55,9 @@ public:
     VEL_OPERATION(MoreGame);
     void SoundSwitch();
     VEL_OPERATION(SoundSwitch);
+    // The parents' corner, behind the grown-up check.
+    void Parents();
+    VEL_OPERATION(Parents);
 
     vel::Routine goToSelection();
     VEL_SEQUENCE(goToSelection);

@@ -4,6 +4,7 @@
 #include "shell/doll_portrait.hpp"
 #include "shell/grownup_gate.hpp"
 #include "shell/menus.hpp"
+#include "shell/parents_corner.hpp"
 
 void registerShellComponents(vel::ComponentRegistry& registry) {
     registry.add<girlManager>();
@@ -16,4 +17,5 @@ void registerShellComponents(vel::ComponentRegistry& registry) {
     registry.add<MenuButtons>();
     registry.add<GrownUpGate>();
     registry.add<DollPortrait>();
+    registry.add<ParentsCorner>();
 }

@@ -54,7 +54,11 @@ protected:
         return "--assets " + (dir / "assets").string() + " --prefs " + (dir / "prefs.json").string() +
                " --pictures " + (dir / "pictures").string() + " --settings " + (dir / "settings.json").string();
     }
-    std::string env() const { return "HOME=" + (dir / "home").string() + " XDG_CONFIG_HOME= XDG_DATA_HOME="; }
+    // No browser opens from a test: a page the game opens (a monkey that passed the grown-up check)
+    // goes to `true`.
+    std::string env() const {
+        return "HOME=" + (dir / "home").string() + " XDG_CONFIG_HOME= XDG_DATA_HOME= BROWSER=true";
+    }
 
     fs::path dir;
 };

@@ -7,6 +7,8 @@
 #include "platform/scene/scene_loader.hpp"
 #include "platform/system/file_text.hpp"
 #include "platform/ui/widgets.hpp"
+#include "shell/parent_settings.hpp"
+#include "shell/parents_corner.hpp"
 #include "support/font_ruler.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +80,10 @@ const vel::GameObject* framingPanel(const vel::GameObject& text) {
     return nullptr;
 }
 
+// Texts the parents' corner puts on its buttons.
+const std::set<std::string> kCornerValues{"parents.hintsOff", "parents.hintsUsual", "parents.seconds",
+                                          "parents.languageSystem", "parents.stickersCleared"};
+
 TEST(Translations, EveryKeyedTextOfEverySceneFitsItsPlateInEveryLanguage) {
     FontRuler ruler;
     if (!ruler.ready()) GTEST_SKIP() << "no DejaVu Sans font (fonts-dejavu-core)";
@@ -118,9 +126,10 @@ TEST(Translations, EveryKeyedTextOfEverySceneFitsItsPlateInEveryLanguage) {
         }
     }
     EXPECT_GT(checked, 0);
-    // Every text but the house ad's (drawn by the code) is shown by some scene.
+    // Every text but the house ad's and the parents' corner's values (set by the code, measured
+    // below) is shown by some scene.
     for (const auto& key : vel::StringTable::load(kStrings, {}).keys()) {
-        if (key.rfind("ad.", 0) != 0) {
+        if (key.rfind("ad.", 0) != 0 && !kCornerValues.contains(key)) {
             EXPECT_TRUE(keysSeen.contains(key)) << "no scene shows " << key;
         }
     }
@@ -205,6 +214,40 @@ TEST(Translations, TheHouseAdFitsTheScreenInEveryLanguage) {
                 }
                 EXPECT_EQ(checked, 3) << language << ": the title, the line and the label";
                 network.closeFullScreenAd();
+            }
+        }
+    }
+}
+
+TEST(Translations, TheParentsCornerValuesFitTheirButtonsInEveryLanguage) {
+    FontRuler ruler;
+    if (!ruler.ready()) GTEST_SKIP() << "no DejaVu Sans font (fonts-dejavu-core)";
+    for (const auto& language : shippedLanguages()) {
+        auto strings = vel::StringTable::load(kStrings, {language});
+        vel::Engine engine;
+        vel::SceneLoader loader(VELVETINA_ASSETS_DIR);
+        engine.setSceneSource(&loader);
+        engine.provide<vel::StringTable>(&strings);
+        registerAllComponents(engine.components());
+        engine.loadSceneNow("ParentsCorner");
+        struct Value {
+            const char* path;
+            std::vector<std::string> texts;
+        };
+        std::vector<std::string> hints{strings.text("parents.hintsUsual")};
+        for (int d : velvetina::kHintDelays) hints.push_back(ParentsCorner::hintDelayText(d, strings));
+        std::vector<std::string> languages;
+        for (int c = 0; c <= static_cast<int>(velvetina::kLanguages.size()); ++c)
+            languages.push_back(ParentsCorner::languageText(c, strings));
+        for (const Value& v : {Value{"Canvas/Dialog/HintsButton/Label", hints},
+                               Value{"Canvas/Dialog/LanguageButton/Label", languages},
+                               Value{"Canvas/Dialog/StickersNote", {strings.text("parents.stickersCleared")}}}) {
+            const vel::GameObject* object = engine.find(v.path);
+            ASSERT_NE(object, nullptr) << v.path;
+            const auto& text = object->require<vel::Text>();
+            for (const std::string& value : v.texts) {
+                int width = ruler.width(value, static_cast<int>(std::lround(text.fontSize)));
+                EXPECT_LE(width, text.size.x * 100) << language << ": \"" << value << "\" on " << v.path;
             }
         }
     }

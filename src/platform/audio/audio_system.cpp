@@ -240,7 +240,10 @@ void AudioSystem::setMasterVolume(float volume) {
 }
 
 void AudioSystem::setGroupVolume(SoundGroup group, float volume) {
-    groupVolume_[static_cast<std::size_t>(group)] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    float& now = groupVolume_[static_cast<std::size_t>(group)];
+    if (v == now) return;
+    now = v;
     applyVolumes();
 }
 

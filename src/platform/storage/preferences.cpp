@@ -249,6 +249,13 @@ void Preferences::save() {
     lastWriteFailed_ = true;
 }
 
+std::vector<std::string> Preferences::keys() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& [key, value] : values_) out.push_back(key);
+    return out;
+}
+
 int Preferences::getInt(std::string_view key, int fallback) const {
     std::lock_guard lock(mutex_);
     const auto it = values_.find(key);

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vel {
 
@@ -36,6 +37,8 @@ public:
     int getInt(std::string_view key, int fallback = 0) const;
     void setInt(std::string_view key, int value);
     bool hasKey(std::string_view key) const;
+    // Every stored key, in order.
+    std::vector<std::string> keys() const;
     void deleteKey(std::string_view key);
     void deleteAll();
 
