@@ -417,9 +417,10 @@ private:
         return limit_ > 0 && frames_ >= limit_;
     }
 
-    // Without vsync a window keeps to about 60 frames a second.
+    // Without vsync, or when a frame was not shown again (nothing changed), a window keeps to
+    // about 60 frames a second.
     void keepPace() const {
-        if (options_.headless || paced_ || framesPacedByHost()) return;
+        if (options_.headless || (paced_ && renderer_->presentedLastFrame()) || framesPacedByHost()) return;
         auto spent = Clock::now() - last_;
         auto frame = std::chrono::microseconds(16667);
         if (spent < frame) std::this_thread::sleep_for(frame - spent);

@@ -321,6 +321,40 @@ TEST_P(Preload, ASceneLoadMakesTheFirstFramesPicturesAndTheRestLaterOnlyInAWindo
 INSTANTIATE_TEST_SUITE_P(Output, Preload, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Window" : "Offscreen"; });
 
+// In a window, a frame that would look exactly as the one on screen is not drawn again; any
+// change, a photo or the window's own events draw it.
+TEST_P(Preload, AFrameThatWouldLookTheSameIsNotDrawnAgainInAWindow) {
+    if (!windowed) return;
+    auto& s = sprite("square", "white.svg", {0, 0, 0});
+    renderer->draw(false);
+    EXPECT_TRUE(renderer->presentedLastFrame());
+    renderer->draw(false);
+    EXPECT_FALSE(renderer->presentedLastFrame());
+    EXPECT_EQ(renderer->pixelsFilled(), 0);
+    const std::vector<std::function<void()>> changes = {
+        [&] { s.transform().setLocalPosition({0.01f, 0, 0}); },
+        [&] { s.color = {1, 0, 0, 1}; },
+        [&] { s.sprite = *Picture::parse("halves.svg"); },
+        [&] { s.sortingOrder = 3, sprite("below", "white.svg", {0.2f, 0, 0}).sortingOrder = 2; },
+        [&] { s.visible = false; },
+        [&] {
+            SDL_Event exposed{};
+            exposed.type = SDL_WINDOWEVENT;
+            exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+            renderer->handleEvent(exposed);
+        },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        renderer->draw(false);
+        EXPECT_TRUE(renderer->presentedLastFrame()) << i;
+        renderer->draw(false);
+        EXPECT_FALSE(renderer->presentedLastFrame()) << i;
+    }
+    renderer->draw(true);  // pixels wanted: drawn whatever
+    EXPECT_TRUE(renderer->presentedLastFrame());
+}
+
 // Frames and capture -----------------------------------------------------------------------
 
 class Photographer : public Behaviour {

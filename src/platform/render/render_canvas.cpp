@@ -33,6 +33,8 @@ Vec2 RenderCanvas::fromWorld(Vec2 world) const {
 void RenderCanvas::fillRect(const ScreenRect& rect, Color color) {
     if (rect.w <= 0 || rect.h <= 0) return;
     SDL_FRect r = toOutput(rect);
+    const float noted[8] = {r.x, r.y, r.w, r.h, color.r, color.g, color.b, color.a};
+    if (renderer_.noteInstead(noted, sizeof noted)) return;
     setColor(renderer_.sdlRenderer(), color);
     SDL_RenderFillRectF(renderer_.sdlRenderer(), &r);
 }
@@ -73,6 +75,8 @@ float RenderCanvas::drawText(std::string_view text, Vec2 topLeft, float pixelHei
     float scale = pixelHeight * k / static_cast<float>(line->height);
     SDL_FRect dst{topLeft.x * k, topLeft.y * k, line->width * scale, line->height * scale};
     Color c = color.clamped();
+    const float noted[8] = {dst.x, dst.y, dst.w, dst.h, c.r, c.g, c.b, c.a};
+    if (renderer_.noteInstead(noted, sizeof noted) && renderer_.noteInstead(text.data(), text.size())) return dst.w / k;
     SDL_SetTextureColorMod(line->texture, static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255),
                            static_cast<Uint8>(c.b * 255));
     SDL_SetTextureAlphaMod(line->texture, static_cast<Uint8>(c.a * 255));

@@ -91,7 +91,9 @@ void RenderSystem::drawMaskedRun(std::size_t begin, std::size_t end) {
         return;
     }
     if (probing_) {
-        // Only the pictures the run and its masks need are asked for.
+        // Only the pictures the run and its masks need are asked for (and what it would draw noted).
+        const int run[2] = {inside ? 1 : 0, group};
+        noteInstead(run, sizeof run);
         for (std::size_t i = begin; i < end; ++i) drawItem(items_[i]);
         submitMasks(group);
         return;

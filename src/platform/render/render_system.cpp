@@ -244,11 +244,17 @@ Vec2 RenderSystem::screenSize() const { return outputSize(); }
 // A frame some sequence waits for (a photo) keeps the game's own picture: overlays such as
 // ads sit above it, as an ad view does above the game on a phone, and are not in the photo.
 void RenderSystem::draw(bool pixelsWanted) {
+    presented_ = false;
     if (options_.headless && !pixelsWanted) return;
     constexpr std::chrono::microseconds kArrivalsBudget{3000};
     if (!options_.headless) pictures_->takeLoaded(kArrivalsBudget);
     // Headless pictures are made only for the frames drawn, all of one frame's at once.
     else preloadFramePictures();
+    if (window_ && !pixelsWanted && sameAsShown()) {
+        pixelsFilled_ = 0;
+        return;
+    }
+    presented_ = window_ != nullptr;
     drawScene();
     if (pixelsWanted) snapshot({viewport_.x, viewport_.y, viewport_.w, viewport_.h});
     drawOnTop();
@@ -261,6 +267,28 @@ void RenderSystem::drawFrame() {
     drawOnTop();
     snapshot({0, 0, outputW_, outputH_});
     if (window_) SDL_RenderPresent(renderer_);
+}
+
+bool RenderSystem::noteInstead(const void* bytes, std::size_t size) {
+    if (!probing_) return false;
+    frameHash_ = (frameHash_ ^ hashBytes({static_cast<const char*>(bytes), size})) * 0x100000001b3ull;
+    return true;
+}
+
+// Probes the frame (scene, overlays, the output's geometry) and compares it with the one shown.
+bool RenderSystem::sameAsShown() {
+    refreshOutput();
+    frameHash_ = 0xcbf29ce484222325ull;
+    const int geometry[6] = {outputW_, outputH_, viewport_.x, viewport_.y, viewport_.w, viewport_.h};
+    drawScene(true);
+    probing_ = true;
+    noteInstead(geometry, sizeof geometry);
+    drawOverlays();
+    probing_ = false;
+    const bool same = !mustRedraw_ && !aids_ && frameHash_ == shownHash_;
+    shownHash_ = frameHash_;
+    mustRedraw_ = false;
+    return same;
 }
 
 void RenderSystem::drawOnTop() {
@@ -526,7 +554,14 @@ int RenderSystem::clipQuad(const SDL_Vertex* quad, SDL_Vertex* out) const {
 }
 
 void RenderSystem::submit(const Quad& quad) {
-    if (probing_) return;
+    if (probing_) {
+        const void* source[2] = {quad.texture, quad.pixels};
+        noteInstead(source, sizeof source);
+        noteInstead(&quad.serial, sizeof quad.serial);
+        noteInstead(quad.v, sizeof quad.v);
+        noteInstead(&clip_, sizeof clip_);
+        return;
+    }
     SDL_Vertex cut[8];
     int n = clipQuad(quad.v, cut);
     if (n < 3) return;
@@ -630,7 +665,14 @@ void RenderSystem::drawText(const Text& text) {
     SDL_Color tint = toSdl(text.color);
     SDL_SetTextureColorMod(line->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(line->texture, tint.a);
-    if (probing_) return;
+    if (probing_) {
+        noteInstead(text.text.data(), text.text.size());
+        const float placed[4] = {dst.x, dst.y, dst.w, dst.h};
+        noteInstead(placed, sizeof placed);
+        noteInstead(&tint, sizeof tint);
+        noteInstead(&clip_, sizeof clip_);
+        return;
+    }
     SDL_RenderCopyF(renderer_, line->texture, nullptr, &dst);
     countFill(intersect(enclosing(dst), clip_));
 }
@@ -804,6 +846,8 @@ bool RenderSystem::handleEvent(const SDL_Event& event) {
                 engine_.requestQuit();
                 return true;
             }
+            // What the window showed may be gone: the next frame is drawn whatever it holds.
+            mustRedraw_ = true;
             return false;
         case SDL_KEYDOWN: {
             SDL_Keycode key = event.key.keysym.sym;

@@ -131,6 +131,13 @@ public:
     using Painter = std::function<void(RenderCanvas& canvas)>;
     void addAidPainter(Painter painter) { aidPainters_.push_back(std::move(painter)); }
 
+    // While a frame is only probed (to learn what it would draw), drawing calls note what they
+    // would draw and return true instead of drawing: RenderCanvas and the renderer's own calls.
+    bool noteInstead(const void* bytes, std::size_t size);
+    // Whether the last frame was drawn and shown; in a window a frame that would look exactly
+    // as the one on screen is not drawn again.
+    bool presentedLastFrame() const { return presented_; }
+
     // A quad (texture may be null) cut to the clip rectangle in force, in output pixels.
     void drawQuad(SDL_Texture* texture, const SDL_Vertex vertices[4]);
     // A cached picture whose whole canvas covers `canvas` (output pixels), tinted.
@@ -289,6 +296,12 @@ private:
     long long pixelsFilled_ = 0;
     bool aids_ = false;
     bool probing_ = false;
+    // What a probed frame would draw, hashed; the shown frame's, and whether it must be redrawn
+    // anyway (the window was exposed or resized).
+    std::uint64_t frameHash_ = 0, shownHash_ = 0;
+    bool mustRedraw_ = true;
+    bool presented_ = false;
+    bool sameAsShown();
     bool fullscreen_ = false;
     Vec2 pointer_{-1, -1};
     SDL_Rect clip_{0, 0, 0, 0};  // the clip rectangle in force, for cutting geometry
