@@ -278,6 +278,18 @@ def level3():
 
 # ---- "level4" ---------------------------------------------------------------------------------------
 
+def category_bar():
+    """The accessory categories, one button each (its first item's picture), right of the panel."""
+    top, step = 2.55, 0.85
+    buttons = [{"name": str(k), "position": [0, top - k * step],
+                "components": [image("sprites/ui/grid_btn.svg", 0.8), button("decBtnPress")],
+                "children": [{"name": "icon", "components": [image(items[0][1], 0.62, raycastTarget=False)]}]}
+               for k, (*_, items) in enumerate(ACCESSORIES)]
+    return {"name": "categories", "position": [8.55, 0],
+            "components": [image("sprites/nails/bar_tall.svg", [1.05, 6.5], raycastTarget=False)],
+            "children": buttons}
+
+
 def level4():
     slots = [{"name": name, "components": [
         sprite(None, order, visible=False),
@@ -310,7 +322,8 @@ def level4():
         {"name": "gridBtns", "components": NOT_IN_PHOTO, "active": False, "children": [
             {"name": "tickBtn", "position": [POS[0], -4.35],
              "components": [image("sprites/ui/btn_tick.svg", 1.3), button("tickBtnDPress"),
-                            {"type": "HeartBeatAnimationEffect", "intensity": 1.06, "delay": 0.8}]}]},
+                            {"type": "HeartBeatAnimationEffect", "intensity": 1.06, "delay": 0.8}]},
+            category_bar()]},
         {"name": "dragProxy", "tag": "dummy", "position": [0, 0, -1],
          "components": [sprite(None, 60, visible=False), image(None, 1.6, enabled=False, raycastTarget=False),
                         {"type": "BoxCollider", "size": [0.8, 0.8], "enabled": False},

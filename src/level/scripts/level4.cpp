@@ -11,6 +11,7 @@ const LevelScript kLevel4{
     // The grid phase runs on buttons: each tick brings the next grid, until the last grid's tick
     // brings the level-up.
     then{"dressGrid", {"dressGridCome"}},
+    then{"dressCategory", {"dressGridCome"}},  // a category chosen on the bar
     value{"lastDressGrid", 6.0f},
     then{"dressGrids", {"putGridsAway", "levelUpCall"}},
     then{"makeupGrid", {"dressGridCome"}},

@@ -9,6 +9,8 @@
 #include "shell/doll.hpp"
 #include "stations/shared/grid_panels.hpp"
 
+#include <algorithm>
+
 namespace velvetina::hair {
 
 STATION_REGISTER(DressUp);
@@ -54,6 +56,9 @@ void DressUp::decBtnPress() {
     sparkleOn(L, pressed);
     for (auto& panel : grids.DecoGrid) panel->setActive(false);
     vel::at(grids.DecoGrid, grids.btnSelected, "dress-up panel")->setActive(true);
+    // A level with a category bar brings the chosen category's panel in, to be ticked like any.
+    grids.GridNumber = grids.btnSelected;
+    next(dressCategoryChosen);
 }
 
 void DressUp::dressUpApply() {
@@ -111,7 +116,19 @@ void DressUp::tickBtnDPress() {
     GridPanels& grids = L.part<GridPanels>();
     vel::GameObject& panel = *vel::at(grids.DecoGrid, grids.GridNumber, "dress-up panel");
     grids::slide(L, panel, grids.pos->transform().position() + vel::Vec3{kTickAway, 0, 0}, 0.3f);
-    next(grids.walkOver("lastDressGrid", 6.0f) ? dressGridsDone : dressGridDone);
+    // Each category counts once, in whatever order the child picks them; the next panel is the
+    // next category not tried yet.
+    const int categories = static_cast<int>(script().number("lastDressGrid").value_or(6.0f)) + 1;
+    if (std::find(tried_.begin(), tried_.end(), grids.GridNumber) == tried_.end()) tried_.push_back(grids.GridNumber);
+    if (static_cast<int>(tried_.size()) >= categories) return next(dressGridsDone);
+    for (int k = 1; k <= categories; ++k) {
+        const int category = (grids.GridNumber + k) % categories;
+        if (std::find(tried_.begin(), tried_.end(), category) == tried_.end()) {
+            grids.GridNumber = category;
+            break;
+        }
+    }
+    next(dressGridDone);
 }
 
 void DressUp::putGridsAway() {

@@ -1,12 +1,14 @@
 #pragma once
 // Dress-up by tapping: the category buttons switch panels, an item button puts its picture on
-// the doll's slot of the category, and the tick walks the panels one by one to the level-up.
+// the doll's slot of the category, and the tick walks the categories not tried yet (in order
+// unless the child picks one on the bar) to the level-up once each was tried.
 // dressGridCome, which brings the walk's next panel, also serves the makeup walk.
 
 #include "level/station.hpp"
 #include "platform/core/sequence.hpp"
 
 #include <string_view>
+#include <vector>
 
 namespace velvetina::hair {
 
@@ -26,9 +28,14 @@ public:
     void putGridsAway();
     STATION_OPERATION(putGridsAway);
 
-    // A dress-up panel ticked (the next one comes), and the last one ticked.
+    // A dress-up panel ticked (the next one comes), and the last one ticked; a category chosen
+    // on the bar (its panel comes).
     STATION_STEP(dressGridDone, "dressGrid");
     STATION_STEP(dressGridsDone, "dressGrids");
+    STATION_STEP(dressCategoryChosen, "dressCategory");
+
+private:
+    std::vector<int> tried_;  // the categories ticked so far
 };
 
 }  // namespace velvetina::hair

@@ -5,6 +5,7 @@
 #include "shell/doll.hpp"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -21,6 +22,37 @@ TEST(DressUp, TheSeventhTickOfTheWalkBringsTheLevelUp) {
         EXPECT_EQ(next, press < 7 ? press : 6) << press;
         EXPECT_EQ(levelUp, press < 7 ? 0 : 1) << press;
     }
+}
+
+// The category bar: the child picks what to try; each category counts once, the tick brings
+// the next one not tried yet, and the level-up comes when all seven were tried.
+TEST(DressUp, CategoriesPickedOnTheBarCountOnceEachAndTheTickBringsOneNotTriedYet) {
+    GridLevelRig rig("level4");
+    int& next = rig.countStation("dressGridCome");
+    int& levelUp = rig.countStation("levelUpCall");
+    vel::GameObject& tick = rig.button("tick", "tickBtnDPress", {6, -4, 0});
+    auto pick = [&](int category) {
+        rig.press(rig.button(std::to_string(category), "decBtnPress", {8, 3.0f - category, 0}));
+    };
+    pick(5);
+    EXPECT_EQ(rig.grids.GridNumber, 5);
+    EXPECT_EQ(next, 1) << "the chosen category's panel comes";
+    rig.press(tick);
+    EXPECT_EQ(rig.grids.GridNumber, 6) << "the next one not tried yet";
+    pick(5);
+    rig.press(tick);  // tried again: not counted twice
+    pick(0);
+    rig.press(tick);
+    EXPECT_EQ(rig.grids.GridNumber, 1);
+    for (int category : {1, 2, 3, 4}) {
+        EXPECT_EQ(levelUp, 0);
+        pick(category);
+        rig.press(tick);
+    }
+    EXPECT_EQ(levelUp, 0) << "category 6 not tried yet";
+    EXPECT_EQ(rig.grids.GridNumber, 6);
+    rig.press(tick);
+    EXPECT_EQ(levelUp, 1);
 }
 
 TEST(DressUp, ADressReplacesTheDollsOwnOnlyWhereTheLevelSaysSo) {
