@@ -13,7 +13,7 @@ packages=(
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
     libbox2d-dev nlohmann-json3-dev libspdlog-dev libcli11-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core time
+    fonts-dejavu-core time xdg-utils
     desktop-file-utils appstream dpkg-dev
     libegl1 libgl1-mesa-dri
     clang libclang-rt-14-dev
