@@ -60,6 +60,36 @@ struct flag {
     std::string key;
 };
 
+class LevelScript;
+
+// A named run of entries several scripts share (the spa block of the hair levels), written once
+// and taken into a script with `include{block}` where it stands.
+class ScriptBlock {
+public:
+    template <typename... Entries>
+    explicit ScriptBlock(std::string name, Entries&&... entries) : name_(std::move(name)) {
+        (add(std::forward<Entries>(entries)), ...);
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    friend class LevelScript;
+    void add(then entry) { steps_.push_back(std::move(entry)); }
+    void add(value entry) { values_.push_back(std::move(entry)); }
+    void add(velvetina::flag entry) { flags_.push_back(std::move(entry.key)); }
+
+    std::string name_;
+    std::vector<then> steps_;
+    std::vector<value> values_;
+    std::vector<std::string> flags_;
+};
+
+// Takes a block's entries into a script.
+struct include {
+    explicit include(const ScriptBlock& block) : block(block) {}
+    const ScriptBlock& block;
+};
+
 class LevelScript {
 public:
     template <typename... Entries>
@@ -79,6 +109,12 @@ private:
     void add(then entry) { steps_.push_back(std::move(entry)); }
     void add(value entry) { values_.push_back(std::move(entry)); }
     void add(velvetina::flag entry) { flags_.push_back(std::move(entry.key)); }
+    void add(const include& entry) {
+        const ScriptBlock& block = entry.block;
+        steps_.insert(steps_.end(), block.steps_.begin(), block.steps_.end());
+        values_.insert(values_.end(), block.values_.begin(), block.values_.end());
+        flags_.insert(flags_.end(), block.flags_.begin(), block.flags_.end());
+    }
 
     std::string scene_;
     std::vector<then> steps_;

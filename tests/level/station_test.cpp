@@ -136,6 +136,28 @@ TEST(LevelScripts, AStepStartsWhatTheScriptNamesInOrderAndTheChainEndsWhereItNam
     EXPECT_FALSE(rig.level->script().flag("fixtureOff"));
 }
 
+// A block's entries count where the script includes them; the script's own entries around it too.
+TEST(LevelScripts, AnIncludedBlockCountsWhereItStands) {
+    const velvetina::ScriptBlock block{
+        "fixtureBlock",
+        velvetina::then{"fixtureOffered", {"fixtureTap"}},
+        velvetina::value{"fixtureX", 1.5f},
+        velvetina::flag{"fixtureOn"},
+    };
+    const velvetina::LevelScript script{
+        "fixtureScene",
+        velvetina::then{"start", {"fixtureOffer"}},
+        velvetina::include{block},
+        velvetina::value{"fixtureY", 2.0f},
+    };
+    EXPECT_EQ(script.next("start"), (std::vector<std::string>{"fixtureOffer"}));
+    EXPECT_EQ(script.next("fixtureOffered"), (std::vector<std::string>{"fixtureTap"}));
+    EXPECT_EQ(script.number("fixtureX"), 1.5f);
+    EXPECT_EQ(script.number("fixtureY"), 2.0f);
+    EXPECT_TRUE(script.flag("fixtureOn"));
+    EXPECT_EQ(script.steps().size(), 2u);
+}
+
 // Every name a script uses is declared by the core or a station of the build, so a misspelt step
 // cannot silently end a chain.
 TEST(LevelScripts, EveryLevelHasAScriptAndEachNameInItIsDeclared) {
