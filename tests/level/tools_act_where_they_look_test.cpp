@@ -265,3 +265,47 @@ TEST(ToolSensors, AWashingToolGoesHomeAtItsRestingSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// The split strands the scissors cut lie in the hair every doll shows, not over her face, her
+// dress or the counter.
+TEST(StepPatches, TheSplitStrandsLieInTheHairOfEveryDoll) {
+    testsupport::PictureProbe probe(VELVETINA_ASSETS_DIR);
+    auto prefsFile = std::filesystem::temp_directory_path() / ("strand-prefs-" + std::to_string(::getpid()));
+    for (int doll = 0; doll < 4; ++doll) {
+        std::filesystem::remove(prefsFile);
+        vel::Preferences prefs(prefsFile);
+        prefs.setInt("girlSelected", doll);
+        testsupport::SceneRig rig("level2", &prefs);
+        vel::GameObject* dollObject = nullptr;
+        rig.engine.forEachObject([&](vel::GameObject& o) {
+            if (!dollObject && o.name() == "Doll") dollObject = &o;
+        });
+        ASSERT_TRUE(dollObject);
+        vel::GameObject& strands = *findPath(*dollObject, "hairCut");
+        auto& picture = strands.require<vel::SpriteRenderer>();
+        auto shows = [&](const char* name, vel::Vec2 at) {
+            auto* sprite = findPath(*dollObject, name)->getComponent<vel::SpriteRenderer>();
+            return sprite && probe.alphaAt(*sprite, at) > 0.5f;
+        };
+        const SDL_Surface* canvas = probe.canvas(picture.sprite);
+        ASSERT_TRUE(canvas);
+        int drawn = 0, inHair = 0;
+        for (int y = 0; y < canvas->h; y += 3)
+            for (int x = 0; x < canvas->w; x += 3) {
+                if (probe.alphaAtPixel(picture.sprite, x, y) < 0.5f) continue;
+                vel::Vec3 local{(static_cast<float>(x) - static_cast<float>(canvas->w) / 2) / 100.0f,
+                                (static_cast<float>(canvas->h) / 2 - static_cast<float>(y)) / 100.0f, 0};
+                vel::Vec2 at = strands.transform().transformPoint(local).xy();
+                ++drawn;
+                if (shows("hairFront", at) || (shows("hairBack", at) && !shows("body", at))) ++inHair;
+            }
+        ASSERT_GT(drawn, 0);
+        EXPECT_GE(inHair, drawn * 95 / 100) << "doll " << doll << ": " << drawn - inHair << " of " << drawn
+                                            << " strand pixels lie outside her hair";
+    }
+    std::filesystem::remove(prefsFile);
+}
+
+}  // namespace
