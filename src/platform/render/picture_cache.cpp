@@ -400,8 +400,13 @@ void PictureCache::loadLater(const std::vector<Picture>& pictures) {
 }
 
 bool PictureCache::takeLoaded(std::chrono::microseconds budget) {
-    for (auto& [lookup, made] : later_->takeReady(budget))
-        if (!byReference_.count(lookup)) store(lookup, std::move(made));
+    // One at a time, the first whatever it costs, until the budget is spent.
+    const auto until = std::chrono::steady_clock::now() + budget;
+    do {
+        auto next = later_->takeNext();
+        if (!next) break;
+        if (!byReference_.count(next->first)) store(next->first, std::move(next->second));
+    } while (std::chrono::steady_clock::now() < until);
     return !later_->empty();
 }
 
@@ -441,11 +446,12 @@ void PictureCache::preload(const std::vector<Wanted>& pictures) {
         if (p.empty()) continue;
         std::string lookup = w.maskCutoff ? p.key() + maskSuffix(*w.maskCutoff) : p.recolor ? p.key() : p.path;
         if (byReference_.count(lookup) || failed_.count(lookup) || !seen.insert(lookup).second) continue;
-        // One already coming in the background is taken from there.
-        if (auto made = later_->take(lookup)) {
-            store(lookup, std::move(*made));
-            continue;
-        }
+        // One on its way in the background is taken from there; one still waiting is made here.
+        if (!later_->withdraw(lookup))
+            if (auto made = later_->take(lookup)) {
+                store(lookup, std::move(*made));
+                continue;
+            }
         jobs.push_back({w, lookup, {}});
     }
     if (jobs.empty()) return;

@@ -81,25 +81,29 @@ std::optional<MadePicture> PictureQueue::take(const std::string& lookup) {
     return maker_(job);
 }
 
-std::vector<std::pair<std::string, MadePicture>> PictureQueue::takeReady(std::chrono::microseconds budget) {
-    std::vector<std::pair<std::string, MadePicture>> out;
+bool PictureQueue::withdraw(const std::string& lookup) {
+    std::lock_guard lock(mutex_);
+    auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](const Job& j) { return j.lookup == lookup; });
+    if (it == waiting_.end()) return false;
+    waiting_.erase(it);
+    return true;
+}
+
+std::optional<std::pair<std::string, MadePicture>> PictureQueue::takeNext() {
     std::unique_lock lock(mutex_);
     if (!worker_.joinable()) {
-        // No worker: a few pictures made here, the first one whatever it costs.
-        const auto until = std::chrono::steady_clock::now() + budget;
-        while (!waiting_.empty() && (out.empty() || std::chrono::steady_clock::now() < until)) {
-            Job job = std::move(waiting_.front());
-            waiting_.pop_front();
-            lock.unlock();
-            MadePicture made = maker_(job);
-            lock.lock();
-            out.emplace_back(job.lookup, std::move(made));
-        }
-        return out;
+        if (waiting_.empty()) return std::nullopt;
+        Job job = std::move(waiting_.front());
+        waiting_.pop_front();
+        lock.unlock();
+        return std::pair{job.lookup, maker_(job)};
     }
-    for (const std::string& lookup : readyOrder_) out.emplace_back(lookup, std::move(ready_.at(lookup)));
-    ready_.clear();
-    readyOrder_.clear();
+    if (readyOrder_.empty()) return std::nullopt;
+    std::string lookup = std::move(readyOrder_.front());
+    readyOrder_.erase(readyOrder_.begin());
+    auto it = ready_.find(lookup);
+    std::pair<std::string, MadePicture> out{lookup, std::move(it->second)};
+    ready_.erase(it);
     changed_.notify_all();
     return out;
 }

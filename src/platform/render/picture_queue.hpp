@@ -5,7 +5,6 @@
 
 #include "platform/render/picture_cache.hpp"
 
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -39,8 +38,11 @@ public:
     // The picture for `lookup` when it was queued: waits while it is being made, makes it here
     // while it still waits its turn. nullopt when it was never queued (or was taken).
     std::optional<MadePicture> take(const std::string& lookup);
-    // What is ready now; without a worker thread it makes pictures here for about `budget`.
-    std::vector<std::pair<std::string, MadePicture>> takeReady(std::chrono::microseconds budget);
+    // Takes `lookup` out of the queue while it still waits its turn (its taker makes it).
+    bool withdraw(const std::string& lookup);
+    // The picture made longest ago, if one is ready; without a worker thread the next one,
+    // made here.
+    std::optional<std::pair<std::string, MadePicture>> takeNext();
     // Drops what waits and what is ready, after the picture being made (if any) is done.
     void cancel();
     bool empty() const;

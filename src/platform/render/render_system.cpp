@@ -247,9 +247,10 @@ void RenderSystem::draw(bool pixelsWanted) {
     presented_ = false;
     if (options_.headless && !pixelsWanted) return;
     constexpr std::chrono::microseconds kArrivalsBudget{3000};
-    if (!options_.headless) pictures_->takeLoaded(kArrivalsBudget);
-    // Headless pictures are made only for the frames drawn, all of one frame's at once.
-    else preloadFramePictures();
+    // What the frame lacks is made at once, several at a time (in a window, while pictures are
+    // still on their way: the rest of the time it lacks nothing); headless pictures are made
+    // only for the frames drawn.
+    if (options_.headless || pictures_->takeLoaded(kArrivalsBudget)) preloadFramePictures();
     if (window_ && !pixelsWanted && sameAsShown()) {
         pixelsFilled_ = 0;
         return;
