@@ -17,6 +17,7 @@
 #include "platform/render/render_system.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/storage/gallery.hpp"
+#include "platform/storage/photo_album.hpp"
 #include "platform/storage/preferences.hpp"
 #include "platform/storage/settings.hpp"
 #include "platform/system/frame_loop.hpp"
@@ -276,6 +277,7 @@ private:
         const std::string language = chosen.empty() ? settings_.getString("language") : std::string(chosen);
         texts_ = loadTexts(assets_, language, env);
         gallery_.emplace(options_.pictures.empty() ? picturesDir(env) : std::filesystem::path(options_.pictures));
+        album_.emplace(gallery_->picturesDir(), "Velvetina");
         // A browser's storage is too small for rasterised pictures: they are made again each visit.
         if (!framesPacedByHost()) pictureCache_ = appCacheDir(env, kProgramName) / "pictures";
         loader_.emplace(assets_);
@@ -287,6 +289,7 @@ private:
         engine_.setSceneSource(&*loader_);
         engine_.provide<Preferences>(&*preferences_);
         engine_.provide<Gallery>(&*gallery_);
+        engine_.provide<PhotoAlbum>(&*album_);
         engine_.provide<Settings>(&settings_);
         engine_.provide<StringTable>(&texts_);
         engine_.provide<SceneLoader>(&*loader_);
@@ -456,6 +459,7 @@ private:
     std::string firstScene_;
     std::optional<Preferences> preferences_;
     std::optional<Gallery> gallery_;
+    std::optional<FolderAlbum> album_;
     std::filesystem::path pictureCache_;  // rasterised pictures kept across runs
     std::optional<SceneLoader> loader_;
     Engine engine_;

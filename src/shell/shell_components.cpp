@@ -5,6 +5,7 @@
 #include "shell/grownup_gate.hpp"
 #include "shell/menus.hpp"
 #include "shell/parents_corner.hpp"
+#include "shell/photo_album_view.hpp"
 
 void registerShellComponents(vel::ComponentRegistry& registry) {
     registry.add<girlManager>();
@@ -18,4 +19,5 @@ void registerShellComponents(vel::ComponentRegistry& registry) {
     registry.add<GrownUpGate>();
     registry.add<DollPortrait>();
     registry.add<ParentsCorner>();
+    registry.add<PhotoAlbumView>();
 }
