@@ -77,6 +77,7 @@ vel::Routine StyleColour::hairStyleWorkingCome() {
             int own = hair.dollHairStyles[static_cast<std::size_t>(doll)];
             hair.lowerStyle->require<vel::SpriteRenderer>().sprite =
                 inHairColour(hair, vel::at(hairStyleSprites, own, "hairStyleSprites"));
+            hair.styleCount = own;  // the colour buttons show her own style until another is chosen
         }
     }
     hair.lowerStyle->setActive(true);
@@ -194,8 +195,7 @@ void StyleColour::brushRubbing2(vel::GameObject& collision) {
     setOpacity(L, *hair.lowerStyle, 1.0f);
     salon().resetAndHideMeter();
     salon().completionFeedback(false, hair.spraySound.get());
-    hair.styleCount = L.current;
-    next(hairColourDone);
+    next(hairColourDone);  // the style stays: the colour buttons keep showing it
 }
 
 vel::Routine StyleColour::enableCurlers() {

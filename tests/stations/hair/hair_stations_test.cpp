@@ -69,10 +69,13 @@ TEST(HairColour, ColouringKeepsTheOldHairAndTheCurlersWaitASecondAfterIt) {
     HairPhase rig("level1");
     HairShared& hair = rig.hair();
     StyleColour& S = rig.part<StyleColour>();
+    const int own = hair.dollHairStyles.at(0);
+    EXPECT_EQ(hair.styleCount, own) << "the colours start on the doll's own style";
     hair.dec1->setActive(true);
     S.colorGridCome();
     rig.seconds(0.5);
-    rig.pressUi(rig.colourButton(0, 3));
+    EXPECT_TRUE(hair.colorGrids.at(static_cast<std::size_t>(own))->activeSelf());
+    rig.pressUi(rig.colourButton(own, 3));
     EXPECT_FALSE(hair.dec1->activeSelf());  // the ornament comes off
     EXPECT_EQ(rig.level->current, 3);
     for (int k = 0; k < 4; ++k) EXPECT_FALSE(boxOn(rig.curler(k)));
@@ -82,7 +85,8 @@ TEST(HairColour, ColouringKeepsTheOldHairAndTheCurlersWaitASecondAfterIt) {
         S.brushRubbing2(rig.patch(i));
     }
     EXPECT_EQ(hair.lowerStyle->require<vel::SpriteRenderer>().sprite,
-              rig.colourButton(0, 3).child(0).require<vel::Image>().picture);
+              rig.colourButton(own, 3).child(0).require<vel::Image>().picture);
+    EXPECT_EQ(hair.styleCount, own) << "a colour keeps the style";
     rig.seconds(0.9);
     EXPECT_FALSE(boxOn(rig.curler(0)));
     rig.seconds(0.2);
