@@ -85,8 +85,9 @@ void CurlersShine::curlerRubbing(vel::GameObject& curentCurler, vel::GameObject&
     salon().showMeter();
     int n = patchCount(hair);
     L.fillValue += 1.0f / static_cast<float>(n);
-    // The old hair goes almost entirely: the curls replace it.
-    setOpacity(L, *hair.lowerStyle, 1.0f - L.fillValue - 0.00001f);
+    // The old hair stays opaque while the curls cover it patch by patch (fading it would let
+    // the mirror and the wings show through the head); the curls replace it at the end.
+    setOpacity(L, *hair.lowerStyle, 1.0f);
     L.statusSlider->setValue(L.fillValue);
     if (L.salon().MaskCounter() < n - 1) return;
 

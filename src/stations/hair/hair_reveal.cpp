@@ -17,10 +17,16 @@ void commitHair(HairShared& hair) {
     vel::GameObject& lower = *hair.lowerStyle;
     vel::GameObject& upper = *hair.upperStyle;
     lower.setActive(true);
-    lower.require<vel::SpriteRenderer>().sprite = upper.require<vel::SpriteRenderer>().sprite;
+    showHair(hair, upper.require<vel::SpriteRenderer>().sprite);
     lower.transform().setLocalPosition(upper.transform().localPosition());
     lower.transform().setLocalScale(upper.transform().localScale());
     upper.setActive(false);
+}
+
+void showHair(HairShared& hair, const vel::Picture& picture) {
+    vel::GameObject& lower = *hair.lowerStyle;
+    lower.require<vel::SpriteRenderer>().sprite = picture;
+    if (auto* mask = lower.getComponent<vel::SpriteMask>()) mask->sprite = vel::Picture{picture.path, {}};
 }
 
 vel::Picture inHairColour(const HairShared& hair, vel::Picture picture) {

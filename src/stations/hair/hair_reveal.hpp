@@ -19,6 +19,8 @@ void openPatch(vel::GameObject& patch);
 int patchCount(const HairShared& hair);
 // lowerStyle takes upperStyle's picture, position and scale; upperStyle hides.
 void commitHair(HairShared& hair);
+// Shows `picture` as the hair; the hair's mask (which keeps the glitter on the hair) follows it.
+void showHair(HairShared& hair, const vel::Picture& picture);
 // `picture` in the colour new hair is drawn in (as it is when no colour is known).
 vel::Picture inHairColour(const HairShared& hair, vel::Picture picture);
 // The pressed button grows to `grown` among its siblings, which go back to (1, 1, 0).

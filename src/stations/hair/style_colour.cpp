@@ -75,8 +75,7 @@ vel::Routine StyleColour::hairStyleWorkingCome() {
         hair.hairColour = hair.dollHairColours[static_cast<std::size_t>(doll)];
         if (static_cast<std::size_t>(doll) < hair.dollHairStyles.size()) {
             int own = hair.dollHairStyles[static_cast<std::size_t>(doll)];
-            hair.lowerStyle->require<vel::SpriteRenderer>().sprite =
-                inHairColour(hair, vel::at(hairStyleSprites, own, "hairStyleSprites"));
+            showHair(hair, inHairColour(hair, vel::at(hairStyleSprites, own, "hairStyleSprites")));
             hair.styleCount = own;  // the colour buttons show her own style until another is chosen
         }
     }

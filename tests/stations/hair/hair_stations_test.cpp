@@ -107,8 +107,16 @@ TEST(Curlers, OneCurlerAtATimeAndFullScaleCurlsOnlyWhereTheLevelSaysSo) {
         float scale = hair.upperStyle->transform().localScale().x;
         EXPECT_FLOAT_EQ(scale, std::string(scene) == "level2" ? 1.0f : 0.5f);
 
-        for (int i = 0; i < rig.patches() - 1; ++i) S.curlerRubbing(rig.curler(2), rig.patch(i));
+        for (int i = 0; i < rig.patches() - 1; ++i) {
+            S.curlerRubbing(rig.curler(2), rig.patch(i));
+            EXPECT_FLOAT_EQ(alphaOf(*hair.lowerStyle), 1.0f) << "the hair stays opaque while it curls";
+        }
         EXPECT_EQ(hair.lowerStyle->require<vel::SpriteRenderer>().sprite.path, first.path);
+        // The glitter stays on the hair: it is drawn inside the hair's mask, which follows the curls.
+        EXPECT_EQ(hair.lowerStyle->require<vel::SpriteMask>().sprite.path, first.path);
+        vel::SpriteRenderer& glitter = rig.part<CurlersShine>().shine->require<vel::SpriteRenderer>();
+        EXPECT_EQ(glitter.maskMode, vel::MaskMode::visibleInsideMask);
+        EXPECT_EQ(glitter.maskGroup, hair.lowerStyle->require<vel::SpriteMask>().maskGroup);
         EXPECT_TRUE(rig.curler(2).require<level3DragTool>().isStop);
         EXPECT_TRUE(hair.isCurlerWorking);
         rig.seconds(1.1);
