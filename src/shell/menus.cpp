@@ -169,7 +169,10 @@ void levelSelection::start() {
 void levelSelection::update() {
     ChoiceMenu::update();
     auto* input = engine().system<vel::InputSystem>();
-    if (cardsHint && cardsHint->activeSelf() && input && input->pointerPressed()) velvetina::hideHand(*cardsHint);
+    // The next touch hides the hand; not the press of the click that brought it.
+    if (cardsHint && cardsHint->activeSelf() && input && input->pointerPressed() &&
+        engine().time().frameCount > hintShownAt_)
+        velvetina::hideHand(*cardsHint);
 }
 
 void levelSelection::onDestroy() {
@@ -197,8 +200,10 @@ void levelSelection::GoToNext() {
     if (LevelName.empty()) {
         // Nothing chosen yet: the hand shows where a level is chosen.
         vel::log::info("levelSelection: no level chosen yet; staying in the level choice");
-        if (cardsHint && levelCards && !levelCards->children().empty())
+        if (cardsHint && levelCards && !levelCards->children().empty()) {
             velvetina::showTap(*cardsHint, levelCards->children().front()->transform().position(), *this);
+            hintShownAt_ = engine().time().frameCount;
+        }
         return;
     }
     engine().loadScene(LevelName);

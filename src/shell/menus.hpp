@@ -140,6 +140,7 @@ public:
 private:
     static levelSelection* instance;
     std::string LevelName;
+    long long hintShownAt_ = -1;  // frame the cards' hand was shown
 };
 
 class girlSelection : public velvetina::ChoiceMenu {

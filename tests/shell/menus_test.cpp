@@ -181,8 +181,18 @@ TEST_F(Menus, NextWithoutAChosenLevelPointsAtTheCardsAndNextAfterAChoiceGoesAtOn
     EXPECT_NEAR(hand.transform().position().x, card.x, 1e-3f);
     EXPECT_LT(std::abs(hand.transform().position().y - card.y), 0.3f);
 
-    rig.pressUi("Canvas/Levels/5");
+    rig.input->script().tap({0, -4.9f});  // a touch elsewhere
+    rig.playInput();
     EXPECT_FALSE(hand.activeSelf()) << "the next touch hides it";
+
+    // A quick click, pressed and let go within one frame, keeps the hand it brings.
+    vel::Vec3 next = object("Canvas/NextButton").transform().position();
+    vel::Vec2 at = rig.input->worldToScreen({next.x, next.y});
+    rig.input->feedPointerDown(at);
+    rig.input->feedPointerUp(at);
+    rig.frames(2);
+    EXPECT_TRUE(hand.activeSelf());
+    rig.pressUi("Canvas/Levels/5");
     rig.pressUi("Canvas/NextButton");
     EXPECT_EQ(engine.sceneName(), "level5");
 }
