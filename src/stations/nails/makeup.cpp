@@ -89,6 +89,8 @@ void Makeup::makeUpClick() {
     spriteOf(preview).setSprite(choicePicture(grids, grids.GridNumber, L.current, look.compareTag("band")));
     maskMakeUp = vel::Ref<vel::GameObject>(patchesOf(layer));
     grids::armPatches(*maskMakeUp);
+    L.stopSequence("twinkleUnpainted");
+    L.startSequence(grids::twinkleUnpainted(maskMakeUp, grids.makeupParticle), "twinkleUnpainted");
 
     brush = vel::at(brushesArray, grids.GridNumber, "makeup brush");
     brush->require<vel::BoxCollider>().setEnabled(true);

@@ -87,6 +87,8 @@ void PolishDecoration::nailColorClick() {
     preview.require<vel::SpriteRenderer>().setSprite(grids::itemImage(button).picture);
     G.maskNail = vel::Ref<vel::GameObject>(&polishLayer().child(1));
     grids::armPatches(*G.maskNail);
+    L.stopSequence("twinkleUnpainted");
+    L.startSequence(grids::twinkleUnpainted(G.maskNail, G.makeupParticle), "twinkleUnpainted");
     enableTool(*brushNail);
     brushNail->require<vel::SpriteRenderer>().setSprite(
         vel::at(brushNailSprite, G.btnSelected == kGlitterCategory ? 1 : 0, "brushNailSprite"));

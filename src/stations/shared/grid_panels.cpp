@@ -97,6 +97,44 @@ bool keepPainted(vel::GameObject& patches) {
     return any;
 }
 
+vel::Routine twinkleUnpainted(vel::Ref<vel::GameObject> patches, vel::Ref<vel::ParticleSystem> sparkle) {
+    constexpr float kLook = 0.25f;  // seconds between two looks at the painting
+    constexpr float kTwinkle = 0.6f;  // seconds each unpainted place twinkles
+    auto painted = [&] {
+        int n = 0;
+        forEachPatch(*patches, [&](vel::GameObject& p) { n += p.activeSelf() && p.require<vel::SpriteMask>().enabled(); });
+        return n;
+    };
+    auto armed = [&] {
+        std::vector<vel::GameObject*> left;
+        forEachPatch(*patches, [&](vel::GameObject& p) {
+            if (p.activeSelf() && p.require<vel::CircleCollider>().enabled()) left.push_back(&p);
+        });
+        return left;
+    };
+    int seen = painted();
+    float still = 0;
+    std::size_t next = 0;
+    while (patches && sparkle) {
+        co_await vel::seconds(kLook);
+        if (!patches) co_return;
+        const std::vector<vel::GameObject*> left = armed();
+        if (left.empty()) co_return;
+        if (const int now = painted(); now != seen) {
+            seen = now;
+            still = 0;
+            continue;
+        }
+        still += kLook;
+        if (still < kTwinklePause) continue;
+        vel::GameObject& place = *left[next++ % left.size()];
+        sparkle->transform().setPosition(place.transform().position());
+        sparkle->play();
+        co_await vel::seconds(kTwinkle);
+        if (sparkle && painted() == seen) sparkle->stop();
+    }
+}
+
 void hidePolish(vel::GameObject& polishLayer) {
     polishLayer.require<vel::SpriteRenderer>().visible = false;
     polishLayer.child(0).setActive(false);

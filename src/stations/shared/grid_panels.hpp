@@ -13,6 +13,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/fx/particle_system.hpp"
 #include "platform/core/picture.hpp"
+#include "platform/core/sequence.hpp"
 #include "platform/tween/easing.hpp"
 #include "platform/ui/widgets.hpp"
 
@@ -149,6 +150,11 @@ void clearPatches(vel::GameObject& patches);
 // Ends a painting unfinished: painted patches keep showing their layer and take no more touches,
 // the others are cleared. False when nothing was painted.
 bool keepPainted(vel::GameObject& patches);
+// While `patches` is being painted: when the child pauses (nothing newly painted for a few
+// seconds) with patches still armed, `sparkle` twinkles at them one after another, showing
+// where paint is still missing. Ends when no patch is armed any more.
+vel::Routine twinkleUnpainted(vel::Ref<vel::GameObject> patches, vel::Ref<vel::ParticleSystem> sparkle);
+inline constexpr float kTwinklePause = 3.0f;  // seconds without a newly painted patch
 
 // The polish layer (decoNail[1]) without colour: its own picture hidden, its preview off.
 void hidePolish(vel::GameObject& polishLayer);

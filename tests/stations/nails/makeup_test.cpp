@@ -90,6 +90,28 @@ TEST(Makeup, AKindLeftHalfPaintedKeepsWhatShowsAndAnotherChoiceInAKindStartsItAg
     EXPECT_TRUE(armed(rig.patch(4, 0)));
 }
 
+// A child who pauses with a painting unfinished sees the places still missing paint twinkle.
+TEST(Makeup, APauseWithThePaintingUnfinishedTwinklesAtTheUnpaintedPlaces) {
+    GridLevelRig rig("level3");
+    auto& m = rig.makeup;
+    rig.press(rig.button("2", "makeUpClick", {0, 0, 0}, "0"));
+    m.brushRub(rig.patch(0, 0));
+    vel::ParticleSystem& sparkle = *rig.grids.makeupParticle;
+    sparkle.stop();
+    rig.seconds(velvetina::grids::kTwinklePause - 0.5);
+    EXPECT_FALSE(sparkle.isPlaying()) << "not while the child may still be painting";
+    rig.seconds(1.0);
+    ASSERT_TRUE(sparkle.isPlaying());
+    const vel::Vec3 at = sparkle.transform().position();
+    EXPECT_TRUE(at == rig.patch(0, 1).transform().position() || at == rig.patch(0, 2).transform().position())
+        << "at an unpainted place";
+    m.brushRub(rig.patch(0, 1));
+    m.brushRub(rig.patch(0, 2));  // done: no more twinkling
+    sparkle.stop();
+    rig.seconds(velvetina::grids::kTwinklePause + 1.0);
+    EXPECT_FALSE(sparkle.isPlaying());
+}
+
 TEST(Makeup, TheLastKindsBandChoicesTakeTheirOwnPictures) {
     for (bool band : {false, true}) {
         GridLevelRig rig("level3");
