@@ -100,4 +100,19 @@ TEST(GridWalk, EveryPanelsTickMovesOnWhateverCameBeforeAndTheLastBringsTheLevelU
     }
 }
 
+TEST(GridWalk, ThePhotoButtonComesWithTheFirstFinishedKind) {
+    for (const GridLevel& level : kGridLevels) {
+        if (std::string(level.startWith) != "decGridCome") continue;  // the grids come after other steps
+        SCOPED_TRACE(level.scene);
+        testsupport::SceneRig rig(level.scene);
+        rig.seconds(4);
+        EXPECT_FALSE(rig.level->cameraBtn->activeSelf()) << "nothing to show yet";
+        std::vector<GameObject*> ticks = buttonsFor(rig.engine, level.tick);
+        ASSERT_FALSE(ticks.empty());
+        rig.pressUi(*ticks.front());
+        rig.seconds(1.5);
+        EXPECT_TRUE(rig.level->cameraBtn->activeSelf());
+    }
+}
+
 }  // namespace
