@@ -10,11 +10,11 @@ const LevelScript kLevel4{
     then{"start", {"showChosenDoll", "decGridCome"}},
     // The grid phase runs on buttons: each tick brings the next grid, until the last grid's tick
     // brings the level-up.
-    then{"dressGrid", {"dressGridCome", "showPhotoButton"}},  // a finished kind is worth a photo
+    then{"dressGrid", {"dressGridCome"}},
     then{"dressCategory", {"dressGridCome"}},  // a category chosen on the bar
     value{"lastDressGrid", 6.0f},
     then{"dressGrids", {"putGridsAway", "levelUpCall"}},
-    then{"makeupGrid", {"dressGridCome", "showPhotoButton"}},
+    then{"makeupGrid", {"dressGridCome"}},
     value{"lastMakeupGrid", 5.0f},
     then{"makeupGrids", {"putGridsAway", "levelUpCall"}},
     flag{"dressReplacesOwn"},  // a dress chosen from the grid hides the doll's own

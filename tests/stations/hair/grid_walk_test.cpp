@@ -100,9 +100,10 @@ TEST(GridWalk, EveryPanelsTickMovesOnWhateverCameBeforeAndTheLastBringsTheLevelU
     }
 }
 
+// In level4 the first picture put on the doll brings it (its drop step).
 TEST(GridWalk, ThePhotoButtonComesWithTheFirstFinishedKind) {
     for (const GridLevel& level : kGridLevels) {
-        if (std::string(level.startWith) != "decGridCome") continue;  // the grids come after other steps
+        if (std::string(level.scene) != "level3") continue;
         SCOPED_TRACE(level.scene);
         testsupport::SceneRig rig(level.scene);
         rig.seconds(4);
