@@ -47,7 +47,7 @@ TEST(FontCheck, AFontThatDrawsNothingIsPassedOverWithOneWarning) {
     EXPECT_TRUE(fontDraws(*texts.fontFile()));
     const std::string text = log.text();
     EXPECT_NE(text.find("[warning] font " + (dir / "fonts" / "DejaVuSans-Bold.ttf").string() +
-                        " opens but draws nothing"),
+                        " draws nothing"),
               std::string::npos)
         << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;

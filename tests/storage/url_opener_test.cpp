@@ -81,6 +81,7 @@ TEST(UrlOpener, TheWaitingThreadsEndOnRequestAndLeaveTheBrowserRunning) {
     PathOverride path(dir.path().string());
     test::writeText(dir / "xdg-open", "#!/bin/sh\necho $$ >> \"$0.pids\"\nexec /bin/sleep 30\n");
     ::chmod((dir / "xdg-open").c_str(), 0755);
+    stopWaitingForOpenedUrls();  // what earlier tests started is not counted
     ASSERT_TRUE(openUrl("https://example.com/a"));
     ASSERT_TRUE(openUrl("https://example.com/b"));
     EXPECT_EQ(openedUrlsWaitedFor(), 2u);

@@ -84,11 +84,11 @@ bool TextCache::hasFont() {
         fontFile_ = findUiFont(assetsDir_, &drawNothing);
         if (!drawNothing.empty() && fontFile_) {
             warned_ = true;
-            log::warn("font {} opens but draws nothing (damaged?); using {} instead", drawNothing.front().string(),
+            log::warn("font {} draws nothing (damaged?); using {} instead", drawNothing.front().string(),
                       fontFile_->string());
         } else if (!drawNothing.empty()) {
             warned_ = true;
-            log::warn("font {} opens but draws nothing (damaged?), and no other DejaVu Sans font is found; text is "
+            log::warn("font {} draws nothing (damaged?), and no other DejaVu Sans font is found; text is "
                       "not drawn",
                       drawNothing.front().string());
         } else if (!fontFile_) {
