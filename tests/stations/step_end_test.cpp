@@ -8,6 +8,7 @@
 #include "level/drag_tool.hpp"
 #include "platform/audio/sound_source.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/render/sprite.hpp"
 #include "shell/motion/motion_behaviours.hpp"
 #include "support/scene_rig.hpp"
 
@@ -28,9 +29,9 @@ struct StepEnd {
     const char* loopingSound;  // the field of the sound that works with the tool, if any
     bool raysLeave = true;     // false where the rays stay at the tool's slot until a later step
     float feedbackWithin = 0;  // the chime and burst come this many seconds after the tool is retired
-    // For a drag with no salon tool to retire (a picture dropped on the doll): the step ends
-    // when the script starts this.
-    const char* endsAt = nullptr;
+    // For a drag with no salon tool to retire (a picture dropped on the doll): the tag of the
+    // drag proxy, whose picture goes the moment it is put on the doll while still held.
+    const char* proxyTag = nullptr;
 };
 
 // One row a step. Not rows: the toothpaste (a tap) and the clipper (its touch starts the cut; the
@@ -70,7 +71,7 @@ const StepEnd kSteps[] = {
     {"level2", "shiner", "sparaySound"},
     {"level2", "removerH", "sparaySound"},
     {"level3", "brush", "rubSound"},
-    {"level4", "picture", nullptr, false, 0, "showPhotoButton"},
+    {"level4", "picture", nullptr, false, 0, "dummy"},
     {"level5", "soap", "rubSound"},
     {"level5", "shower2", "showerSound"},
     {"level5", "towel", "rubSound"},
@@ -115,11 +116,12 @@ class LevelPlay {
 public:
     explicit LevelPlay(const std::string& scene) : scene_(scene), rig_(scene), L_(*rig_.level) {
         input_ = rig_.engine.system<vel::InputSystem>();
-        L_.stationOverride = [this](std::string_view sequence) {
-            for (const StepEnd& row : kSteps)
-                if (scene_ == row.scene && row.endsAt && sequence == row.endsAt) droppedRows_.push_back(&row);
-            return false;  // it runs as always
-        };
+        for (const StepEnd& row : kSteps) {
+            if (scene_ != row.scene || !row.proxyTag) continue;
+            rig_.engine.forEachObject([&](vel::GameObject& o) {
+                if (o.tag() == row.proxyTag && o.getComponent<vel::SpriteRenderer>()) proxies_.push_back({&o, &row, false});
+            });
+        }
         rig_.engine.forEachObject([&](vel::GameObject& o) {
             if (auto* drag = o.getComponent<level3DragTool>()) tools_.push_back({&o, drag, drag->isStop});
         });
@@ -179,12 +181,15 @@ private:
     }
 
     void watchSteps() {
-        for (const StepEnd* row : droppedRows_) {
-            seen_.insert(row->tool);
-            if (L_.handIndi->activeSelf()) problems_ << row->tool << ": the hand still shows\n";
-            watches_.push_back({row, nullptr, 1});
+        for (Proxy& proxy : proxies_) {
+            const bool shown = proxy.object->activeInHierarchy() && proxy.object->getComponent<vel::SpriteRenderer>()->visible;
+            if (proxy.shown && !shown && input_->pointerHeld()) {
+                seen_.insert(proxy.row->tool);
+                if (L_.handIndi->activeSelf()) problems_ << proxy.row->tool << ": the hand still shows\n";
+                watches_.push_back({proxy.row, nullptr, 1});
+            }
+            proxy.shown = shown;
         }
-        droppedRows_.clear();
         for (Tool& tool : tools_) {
             const bool stopped = tool.drag->isStop;
             if (stopped && !tool.stopped && input_->pressedObject() == tool.object) ended(*tool.object);
@@ -238,7 +243,12 @@ private:
     vel::InputSystem* input_ = nullptr;
     std::vector<Tool> tools_;
     std::vector<Watch> watches_;
-    std::vector<const StepEnd*> droppedRows_;
+    struct Proxy {
+        vel::GameObject* object;
+        const StepEnd* row;
+        bool shown;
+    };
+    std::vector<Proxy> proxies_;
     std::set<std::string> seen_;
     std::ostringstream problems_;
     int ribbonFrom_ = -1;
