@@ -1,0 +1,69 @@
+// Scenes in a real window (needs DISPLAY), frame by frame: the fill (screens of the window's
+// output a frame, and the share of frames drawn at all: one that would look as the shown one
+// is not drawn) while self-play uses the scene's tools and while nothing is touched, and the
+// longest frame of the first two seconds after the first, while the pictures the first frame does not need
+// still arrive in the background.
+
+#include "game_engine.hpp"
+
+#include "app/game_hooks.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+void WindowedFrames(benchmark::State& state, const std::string& scene, bool play) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return state.SkipWithError("no display (set DISPLAY)");
+    std::unique_ptr<bench::GameEngine> game;
+    try {
+        game = std::make_unique<bench::GameEngine>(false);
+    } catch (const vel::RenderError& e) {
+        return state.SkipWithError(e.what());
+    }
+    std::ostringstream lines;
+    vel::AutoplayReport report(lines);
+    game->engine.loadSceneNow(scene);
+    std::unique_ptr<vel::Autoplay> player = play ? makeAutoplayer(game->engine, report) : nullptr;
+    if (player) player->start(game->engine);
+    const vel::Vec2 out = game->renderer->outputSize();
+    double screens = 0, longestArrivalMs = 0, totalMs = 0;
+    long long frames = 0, drawn = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 600; ++i) {
+            if (player && !player->finished()) player->beforeFrame(game->engine);
+            auto start = std::chrono::steady_clock::now();
+            game->engine.step(1.0 / 60.0);
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (i > 0 && i < 120) longestArrivalMs = std::max(longestArrivalMs, ms);
+            totalMs += ms;
+            screens += static_cast<double>(game->renderer->pixelsFilled()) / (out.x * out.y);
+            drawn += game->renderer->presentedLastFrame() ? 1 : 0;
+            ++frames;
+        }
+    }
+    state.counters["screens"] = screens / static_cast<double>(frames);
+    state.counters["drawn"] = static_cast<double>(drawn) / static_cast<double>(frames);
+    state.counters["frame_ms"] = totalMs / static_cast<double>(frames);
+    state.counters["longest_first_2s_ms"] = longestArrivalMs;
+}
+
+const bool registered = [] {
+    for (const std::string& scene : bench::shippedScenes()) {
+        benchmark::RegisterBenchmark(("WindowedFramesAtRest/" + scene).c_str(),
+                                     [scene](benchmark::State& s) { WindowedFrames(s, scene, false); })
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
+        if (scene.starts_with("level") && scene != "levelSelection")
+            benchmark::RegisterBenchmark(("WindowedFramesSelfPlayed/" + scene).c_str(),
+                                         [scene](benchmark::State& s) { WindowedFrames(s, scene, true); })
+                ->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+}  // namespace
