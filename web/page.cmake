@@ -6,7 +6,7 @@ set(VELVETINA_WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "Folder the bro
 set(page_dir "${VELVETINA_WEB_PAGE_DIR}")
 
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
-set(web_sources index.html page.js runtime.js sw.js.in manifest.webmanifest make-service-worker.cmake)
+set(web_sources index.html page.js runtime.js runtime-functions.json sw.js.in manifest.webmanifest make-service-worker.cmake)
 list(TRANSFORM web_sources PREPEND "${CMAKE_SOURCE_DIR}/web/")
 
 set_target_properties(velvetina PROPERTIES
@@ -21,6 +21,9 @@ target_link_options(velvetina PRIVATE
     -sFORCE_FILESYSTEM=1
     -sDYNAMIC_EXECUTION=0
     -sEXPORTED_FUNCTIONS=_main,_page_press_back
+    # SDL's sound callback calls dynCall, which this Emscripten leaves out unless asked (a file,
+    # as its name starts with '$').
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/runtime-functions.json"
     -lidbfs.js
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/runtime.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"

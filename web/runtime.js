@@ -102,6 +102,15 @@
     if (Module.onPhoto) Module.onPhoto(file);
   };
 
+  // A kept file's text (relative to the home folder), or null: for the page's checks.
+  Module.keptFileText = function (path) {
+    try {
+      return FS.readFile(kHome + "/" + path, { encoding: "utf8" });
+    } catch (error) {
+      return null;
+    }
+  };
+
   // The photos in the game's album, newest last, for the page (and its tests).
   Module.albumPhotos = function () {
     const album = kHome + "/Pictures/Velvetina";

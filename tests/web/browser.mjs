@@ -19,7 +19,6 @@ export async function launch() {
     args: [
       "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
       "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
-      "--autoplay-policy=user-gesture-required",
     ],
   });
 }
