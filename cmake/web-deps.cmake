@@ -4,14 +4,14 @@
 
 set(VELVETINA_WEB_DEPS "" CACHE PATH "Folder of the browser build's libraries (empty: build or reuse the cached ones)")
 if(NOT VELVETINA_WEB_DEPS)
+    # Asked at every configure (at once when built): new versions get their own folder.
     execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/build-web-deps.sh
                     OUTPUT_VARIABLE web_deps_output RESULT_VARIABLE web_deps_result)
     if(NOT web_deps_result EQUAL 0)
         message(FATAL_ERROR "tools/build-web-deps.sh failed; the browser build needs its libraries")
     endif()
     string(STRIP "${web_deps_output}" web_deps_output)
-    string(REGEX REPLACE ".*\n" "" web_deps_dir "${web_deps_output}")
-    set(VELVETINA_WEB_DEPS "${web_deps_dir}" CACHE PATH "" FORCE)
+    string(REGEX REPLACE ".*\n" "" VELVETINA_WEB_DEPS "${web_deps_output}")
 endif()
 message(STATUS "Browser libraries: ${VELVETINA_WEB_DEPS}")
 

@@ -40,7 +40,7 @@ for entry in "${sources[@]}"; do
     read -r src dev <<<"$entry"
     key_text+="$src=$(installed_version "$dev");"
 done
-key_text+="emcc=$(emcc --version | head -1);"
+key_text+="emcc=$(emcc --version | sed -n 1p);"
 key_text+="script=$(sha256sum "$0" | cut -c1-16)"
 key=$(printf '%s' "$key_text" | sha256sum | cut -c1-16)
 prefix="$cache_root/$key"
@@ -76,7 +76,7 @@ echo "build-web-deps: building into $prefix" >&2
 source_dir() {
     # The unpacked folder of a source package, e.g. libsdl2-2.26.5+dfsg.
     local dir
-    dir=$(find "$work/src" -maxdepth 1 -type d -name "$1-[0-9]*" | head -1)
+    dir=$(find "$work/src" -maxdepth 1 -type d -name "$1-[0-9]*" -print -quit)
     [ -n "$dir" ] || { echo "build-web-deps: no unpacked source for $1" >&2; exit 1; }
     echo "$dir"
 }

@@ -7,7 +7,6 @@
   const $ = (id) => document.getElementById(id);
   const canvas = $("canvas");
   const loading = $("loading"), bar = $("bar").firstElementChild, status = $("status");
-  const started = performance.now();
 
   // Nothing over the game opens a menu, selects or scrolls.
   for (const type of ["contextmenu", "selectstart", "dragstart"])
@@ -36,9 +35,9 @@
     },
     // The first frame is on the canvas: the loading screen goes.
     onFirstFrame() {
-      window.velvetinaFirstFrameMs = performance.now() - started;
+      window.velvetinaFirstFrameMs = performance.now();  // since the navigation began
       loading.classList.add("hidden");
-      console.log("page: first frame drawn " + Math.round(window.velvetinaFirstFrameMs) + " ms after the page started");
+      console.log("page: first frame drawn " + Math.round(window.velvetinaFirstFrameMs) + " ms after navigation");
     },
     onGameEnded(code) {
       window.velvetinaExitStatus = code;

@@ -111,6 +111,11 @@
     }
   };
 
+  // The program's memory (its WebAssembly heap), in bytes.
+  Module.heapBytes = function () {
+    return HEAP8.length;
+  };
+
   // The photos in the game's album, newest last, for the page (and its tests).
   Module.albumPhotos = function () {
     const album = kHome + "/Pictures/Velvetina";
