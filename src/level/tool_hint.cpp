@@ -88,7 +88,7 @@ vel::GameObject* ToolHint::focusedTool() {
     return pick;
 }
 
-ToolHint::Move ToolHint::whatToShow() {
+ToolHint::Move ToolHint::whatToShow(double now) {
     Move move;
     if (vel::GameObject* tool = focusedTool()) {
         move.object = tool;
@@ -102,6 +102,20 @@ ToolHint::Move ToolHint::whatToShow() {
         }
         return move;
     }
+    // Grids and pictures are looked for a few times a second: they wait longer than that anyway.
+    if (now - lookedAt_ >= kLookEvery) {
+        lookedAt_ = now;
+        gridFound_ = gridMove();
+        gridObject_.reset(gridFound_.object);
+    }
+    if (!gridObject_) return {};
+    move = gridFound_;
+    move.object = gridObject_.get();
+    return move;
+}
+
+ToolHint::Move ToolHint::gridMove() {
+    Move move;
     vel::GameObject* piece = nullptr;
     vel::GameObject* place = nullptr;
     if (velvetina::findDrop(engine(), [](const vel::GameObject&) { return false; }, piece, place)) {
@@ -121,18 +135,18 @@ ToolHint::Move ToolHint::whatToShow() {
 void ToolHint::update() {
     if (!hand) return;
     double now = engine().time().time;
-    if (busy()) {
+    if (delay <= 0 || busy()) {
         idleSince_ = now;
         hide();
         return;
     }
-    Move move = whatToShow();
+    Move move = whatToShow(now);
     if (move.object != watched_) {
         watched_ = move.object;
         idleSince_ = now;
         hide();
     }
-    if (!move.object || showing_ || delay <= 0) return;
+    if (!move.object || showing_) return;
     float wait = !move.tool && !shownGridHint_ ? std::min(delay, kFirstGridDelay) : delay;
     if (now - idleSince_ < wait) return;
     show(move);

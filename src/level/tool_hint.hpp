@@ -16,6 +16,8 @@ public:
     static constexpr float kDefaultDelay = 5.0f;
     // Seconds before the first hint on a grid item or picture, at the start of a grid phase.
     static constexpr float kFirstGridDelay = 1.0f;
+    // Seconds between looks for a grid item or picture to show (a tool offered is seen at once).
+    static constexpr double kLookEvery = 0.25;
 
     // The hand: its origin is the fingertip. It becomes a root of the scene, last, so it draws
     // over every panel.
@@ -40,7 +42,8 @@ public:
     };
 
 private:
-    Move whatToShow();
+    Move whatToShow(double now);
+    Move gridMove();
     vel::GameObject* focusedTool();
     bool busy() const;
     void show(const Move& move);
@@ -52,4 +55,8 @@ private:
     double idleSince_ = 0;
     bool showing_ = false;
     bool shownGridHint_ = false;
+    // The last look for a grid item or picture: what it found, while that still exists.
+    double lookedAt_ = -1e9;
+    vel::Ref<vel::GameObject> gridObject_;
+    Move gridFound_;
 };
