@@ -109,20 +109,27 @@ def grid_cells(n):
     return [[(-0.8 if i % 2 == 0 else 0.8), round(top - (i // 2) * PITCH, 3)] for i in range(n)]
 
 
+VIEW_H = 5.3  # the panels' viewport height
+
+
 def panel(name, content_name, items, at):
-    """A scroll view: child 0 the viewport (child 0 the content of items), child 1 the scroll bar."""
+    """A scroll view: child 0 the viewport (child 0 the content of items), child 1 the scroll bar.
+    The content starts with its top row whole at the viewport's top."""
+    ys = [item["position"][1] for item in items]
+    extent = max(ys) - min(ys) + CELL
+    start = [0, -round((extent - VIEW_H) / 2, 3)] if extent > VIEW_H else [0, 0]
     return {
         "name": name, "active": False, "position": at,
         "components": [
             image("sprites/dress/panel_tall.svg", [4.4, 6.05], raycastTarget=False),
-            {"type": "ScrollRect", "size": [3.6, 5.3], "horizontal": False, "vertical": True,
+            {"type": "ScrollRect", "size": [3.6, VIEW_H], "horizontal": False, "vertical": True,
              "content": {"ref": f"Grids/{name}/viewport/{content_name}"},
              "viewport": {"ref": f"Grids/{name}/viewport"},
              "verticalScrollbar": {"ref": f"Grids/{name}/scrollbar"}},
         ],
         "children": [
             {"name": "viewport", "position": [-0.15, 0],
-             "children": [{"name": content_name, "children": items}]},
+             "children": [{"name": content_name, "position": start, "children": items}]},
             {"name": "scrollbar", "position": [1.85, 0],
              "components": [{"type": "Scrollbar", "size": [0.25, 5.0], "vertical": True, "handleSize": 0.3,
                              "track": "sprites/dress/scroll_track.svg", "handle": "sprites/dress/scroll_handle.svg"}]},
