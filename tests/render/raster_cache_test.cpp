@@ -85,6 +85,19 @@ TEST_F(RasterCacheOnDisk, AChangedPictureIsRasterisedAgainUnderTheSameName) {
     EXPECT_EQ(pixel(entry, 5, 5), 0xFFCC3366u);
 }
 
+// Pictures rasterised ahead go to the disk only: nothing is held until one is asked for, and
+// then it is read back, not rasterised.
+TEST_F(RasterCacheOnDisk, PicturesRasterisedAheadCostNoMemoryUntilAskedFor) {
+    auto cache = start();
+    cache->rasteriseAhead({square, *Picture::parse("key.svg")});
+    for (int i = 0; i < 2000 && cache->takeLoaded(std::chrono::microseconds(1)); ++i) SDL_Delay(1);
+    EXPECT_EQ(cache->textureCount(), 0u);
+    EXPECT_EQ(entries().size(), 2u);
+    ASSERT_NE(cache->get(square), nullptr);
+    EXPECT_EQ(cache->rasterisedCount(), 0);
+    EXPECT_EQ(cache->textureCount(), 1u);
+}
+
 // Every way an entry can be damaged reads as missing: the picture is rasterised again, right,
 // and the entry written anew (the next start reads it back).
 TEST_F(RasterCacheOnDisk, ADamagedEntryIsRasterisedAgainAndReplaced) {

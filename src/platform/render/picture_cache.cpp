@@ -388,14 +388,18 @@ const PictureCache::Entry* PictureCache::make(const std::string& lookup, const P
     return store(lookup, makePicture(assetsDir_, picture, scale_, maskCutoff, disk_.get()));
 }
 
-void PictureCache::loadLater(const std::vector<Picture>& pictures) {
+void PictureCache::loadLater(const std::vector<Picture>& pictures) { queue(pictures, true); }
+
+void PictureCache::rasteriseAhead(const std::vector<Picture>& pictures) { queue(pictures, disk_ == nullptr); }
+
+void PictureCache::queue(const std::vector<Picture>& pictures, bool hold) {
     std::set<std::string> seen;
     for (const Picture& p : pictures) {
         if (p.empty()) continue;
         std::string lookup = p.recolor ? p.key() : p.path;
         if (byReference_.count(lookup) || failed_.count(lookup) || !seen.insert(lookup).second || queued(lookup))
             continue;
-        later_->add({lookup, p, std::nullopt, scale_});
+        later_->add({lookup, p, std::nullopt, scale_, hold});
     }
 }
 
@@ -405,7 +409,7 @@ bool PictureCache::takeLoaded(std::chrono::microseconds budget) {
     do {
         auto next = later_->takeNext();
         if (!next) break;
-        if (!byReference_.count(next->first)) store(next->first, std::move(next->second));
+        if (!next->second.diskOnly && !byReference_.count(next->first)) store(next->first, std::move(next->second));
     } while (std::chrono::steady_clock::now() < until);
     return !later_->empty();
 }

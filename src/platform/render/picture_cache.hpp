@@ -67,6 +67,7 @@ struct MadePicture {
     Vec2 size;
     bool ok = false;
     bool rasterised = false;  // not found on disk
+    bool diskOnly = false;    // made ahead for the disk cache, not to be held
     std::string why;
 };
 MadePicture makePicture(const std::filesystem::path& assetsDir, const Picture& picture, float pixelScale,
@@ -131,6 +132,9 @@ public:
     // Makes `pictures` in the background, in this order, for takeLoaded to hold; a picture
     // asked for before it arrived is made (or waited for) then.
     void loadLater(const std::vector<Picture>& pictures);
+    // Rasterises `pictures` in the background into the disk cache only, so that they cost a read
+    // and no memory until they are first asked for (held like loadLater without a disk cache).
+    void rasteriseAhead(const std::vector<Picture>& pictures);
     // Holds the pictures made in the background so far (made here within `budget` when there
     // are no worker threads). True while some are still to come.
     bool takeLoaded(std::chrono::microseconds budget);
@@ -154,6 +158,7 @@ public:
 private:
     const Entry* find(const std::string& lookup) const;
     bool queued(const std::string& lookup) const;
+    void queue(const std::vector<Picture>& pictures, bool hold);
     const Entry* make(const std::string& lookup, const Picture& picture, std::optional<float> maskCutoff);
     // Holds a made picture under its key and `lookup`; null (warned once) when it failed.
     const Entry* store(const std::string& lookup, MadePicture made);

@@ -57,8 +57,10 @@ void PictureQueue::work() {
         MadePicture made = maker_(job);
         lock.lock();
         making_.clear();
-        ready_.emplace(job.lookup, std::move(made));
-        readyOrder_.push_back(job.lookup);
+        if (job.hold) {
+            ready_.emplace(job.lookup, std::move(made));
+            readyOrder_.push_back(job.lookup);
+        }
         changed_.notify_all();
     }
 }
@@ -96,7 +98,9 @@ std::optional<std::pair<std::string, MadePicture>> PictureQueue::takeNext() {
         Job job = std::move(waiting_.front());
         waiting_.pop_front();
         lock.unlock();
-        return std::pair{job.lookup, maker_(job)};
+        MadePicture made = maker_(job);
+        made.diskOnly = !job.hold;
+        return std::pair{job.lookup, std::move(made)};
     }
     if (readyOrder_.empty()) return std::nullopt;
     std::string lookup = std::move(readyOrder_.front());

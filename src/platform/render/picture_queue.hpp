@@ -25,6 +25,7 @@ public:
         Picture picture;
         std::optional<float> maskCutoff;
         float scale = 1;
+        bool hold = true;  // false: made for the disk cache only, then dropped
     };
     using Maker = std::function<MadePicture(const Job&)>;
 

@@ -174,7 +174,11 @@ void RenderSystem::sceneLoaded() {
 // names comes in the background, in scene order, and is held as it arrives (draw()).
 void RenderSystem::loadScenePictures() {
     preloadFramePictures();
-    pictures_->loadLater(scenePictures());
+    std::vector<Picture> variants;
+    pictures_->loadLater(scenePictures(&variants));
+    // Variants and what lies under switched-off objects are rasterised ahead into the disk cache,
+    // and held only once asked for: most of them never are.
+    pictures_->rasteriseAhead(variants);
 }
 
 void RenderSystem::preloadFramePictures() {
@@ -184,26 +188,29 @@ void RenderSystem::preloadFramePictures() {
     pictures_->preload(pictures_->takeMisses());
 }
 
-std::vector<Picture> RenderSystem::scenePictures() const {
+std::vector<Picture> RenderSystem::scenePictures(std::vector<Picture>* variants) const {
     const FieldType* single = &fieldTypeOf<Picture>();
     const FieldType* list = &fieldTypeOf<std::vector<Picture>>();
     std::vector<Picture> out;
-    std::vector<const GameObject*> stack;
-    for (const auto& root : engine_.roots()) stack.push_back(root.get());
-    for (const auto& root : engine_.keptRoots()) stack.push_back(root.get());
+    std::vector<std::pair<const GameObject*, bool>> stack;  // and whether it is active in the scene
+    for (const auto& root : engine_.roots()) stack.push_back({root.get(), true});
+    for (const auto& root : engine_.keptRoots()) stack.push_back({root.get(), true});
     while (!stack.empty()) {
-        const GameObject* object = stack.back();
+        auto [object, active] = stack.back();
         stack.pop_back();
+        active = active && object->activeSelf();
         for (const auto& component : object->components()) {
             for (const FieldInfo& field : component->fields()) {
-                if (field.type == single) out.push_back(*static_cast<const Picture*>(field.address));
+                if (field.type == single)
+                    (active || !variants ? out : *variants).push_back(*static_cast<const Picture*>(field.address));
                 if (field.type == list) {
                     const auto& pictures = *static_cast<const std::vector<Picture>*>(field.address);
-                    out.insert(out.end(), pictures.begin(), pictures.end());
+                    auto& into = variants ? *variants : out;
+                    into.insert(into.end(), pictures.begin(), pictures.end());
                 }
             }
         }
-        for (const auto& child : object->children()) stack.push_back(child.get());
+        for (const auto& child : object->children()) stack.push_back({child.get(), active});
     }
     return out;
 }

@@ -146,8 +146,9 @@ public:
     // Windowed, a scene's pictures are rasterised as it loads, several at a time, instead of at
     // their first draw; so are they again once a resize has settled.
     void sceneLoaded() override;
-    // Every picture the live objects name in their fields (sprites, images, picture arrays).
-    std::vector<Picture> scenePictures() const;
+    // Every picture the live objects name in their fields (sprites, images, picture arrays);
+    // with `variants`, the arrays' and those of switched-off objects go there instead.
+    std::vector<Picture> scenePictures(std::vector<Picture>* variants = nullptr) const;
 
     bool headless() const { return options_.headless; }
     bool gpuMasks() const { return gpuMasks_; }
