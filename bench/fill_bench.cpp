@@ -27,14 +27,7 @@ void PixelsFilledPerFrame(benchmark::State& state, const std::string& scene) {
 }
 
 // One benchmark per scene file shipped.
-const bool registered = [] {
-    for (const std::string& scene : bench::shippedScenes())
-        benchmark::RegisterBenchmark(("PixelsFilledPerFrame/" + scene).c_str(),
-                                     [scene](benchmark::State& s) { PixelsFilledPerFrame(s, scene); })
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
-    return true;
-}();
+const bool registered = bench::registerPerScene("PixelsFilledPerFrame", PixelsFilledPerFrame);
 
 // A whole "level0" frame in a window (game step and drawing, no vsync wait).
 void WindowedLevel0Frame(benchmark::State& state) {

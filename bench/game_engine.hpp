@@ -13,6 +13,8 @@
 #include "platform/ui/ui_system.hpp"
 
 #include <algorithm>
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,6 +36,22 @@ inline std::vector<std::string> shippedScenes() {
         if (file.path().extension() == ".json") scenes.push_back(file.path().stem().string());
     std::sort(scenes.begin(), scenes.end());
     return scenes;
+}
+
+// Registers `family/SCENE` for every scene `wanted` accepts, each run once: body(state, scene).
+template <typename Body, typename Wanted>
+bool registerPerScene(const std::string& family, Body body, Wanted wanted) {
+    for (const std::string& scene : shippedScenes())
+        if (wanted(scene))
+            benchmark::RegisterBenchmark((family + "/" + scene).c_str(),
+                                         [scene, body](benchmark::State& s) { body(s, scene); })
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+    return true;
+}
+template <typename Body>
+bool registerPerScene(const std::string& family, Body body) {
+    return registerPerScene(family, body, [](const std::string&) { return true; });
 }
 
 struct GameEngine {

@@ -31,13 +31,6 @@ void PicturesHeldPerScene(benchmark::State& state, const std::string& scene) {
     state.counters["MiB"] = static_cast<double>(cache.heldBytes()) / (1 << 20);
 }
 
-const bool registered = [] {
-    for (const std::string& scene : bench::shippedScenes())
-        benchmark::RegisterBenchmark(("PicturesHeldPerScene/" + scene).c_str(),
-                                     [scene](benchmark::State& s) { PicturesHeldPerScene(s, scene); })
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
-    return true;
-}();
+const bool registered = bench::registerPerScene("PicturesHeldPerScene", PicturesHeldPerScene);
 
 }  // namespace

@@ -53,17 +53,14 @@ void WindowedFrames(benchmark::State& state, const std::string& scene, bool play
     state.counters["longest_first_2s_ms"] = longestArrivalMs;
 }
 
-const bool registered = [] {
-    for (const std::string& scene : bench::shippedScenes()) {
-        benchmark::RegisterBenchmark(("WindowedFramesAtRest/" + scene).c_str(),
-                                     [scene](benchmark::State& s) { WindowedFrames(s, scene, false); })
-            ->Iterations(1)->Unit(benchmark::kMillisecond);
-        if (scene.starts_with("level") && scene != "levelSelection")
-            benchmark::RegisterBenchmark(("WindowedFramesSelfPlayed/" + scene).c_str(),
-                                         [scene](benchmark::State& s) { WindowedFrames(s, scene, true); })
-                ->Iterations(1)->Unit(benchmark::kMillisecond);
-    }
-    return true;
-}();
+bool isLevel(const std::string& scene) { return scene.starts_with("level") && scene != "levelSelection"; }
+
+const bool registered =
+    bench::registerPerScene("WindowedFramesAtRest", [](benchmark::State& s, const std::string& scene) {
+        WindowedFrames(s, scene, false);
+    }) &&
+    bench::registerPerScene("WindowedFramesSelfPlayed",
+                            [](benchmark::State& s, const std::string& scene) { WindowedFrames(s, scene, true); },
+                            isLevel);
 
 }  // namespace
