@@ -5,6 +5,7 @@
 #include "platform/fx/animator.hpp"
 #include "platform/tween/tweens.hpp"
 #include "stations/spa/spa_common.hpp"
+#include "stations/spa/spa_pieces.hpp"
 #include "stations/spa/washing.hpp"
 
 namespace velvetina::spa {
@@ -17,10 +18,6 @@ namespace {
 constexpr vel::Vec3 kSteamerAtFace{-5.66f, 2.52f, 0};
 constexpr vel::Vec3 kSteamerAway{-5.66f, 11.97f, 0};
 constexpr float kSteamerSlide = 0.4f;
-
-void forEachDrop(vel::GameObject& drops, const std::function<void(vel::GameObject&)>& visit) {
-    for (std::size_t i = 0; i < drops.childCount(); ++i) visit(drops.child(static_cast<long long>(i)));
-}
 
 void moveSteamer(vel::GameObject& steamer, vel::Vec3 to) {
     vel::tween::moveLocal(steamer, to, kSteamerSlide).ease(vel::Ease::easeInCubic).local();
@@ -44,13 +41,13 @@ void OilSteamer::oilRub() {
     vel::SoundSource& drip = *L.part<Washing>().dropSound;
     if (!drip.isPlaying()) {
         drip.play();
-        oil->child(1).require<vel::Animator>().play();
+        piece<vel::Animator>(*oil, pieces::kOilBottle).play();
     }
-    oil->child(0).require<vel::ParticleSystem>().play();
+    piece<vel::ParticleSystem>(*oil, pieces::kOilDrip).play();
     salon().showMeter();
     bool complete = salon().rubFill(salon::kRubRate);
     float shown = L.statusSlider->value;
-    forEachDrop(*oilDrops, [&](vel::GameObject& drop) { setOpacity(L, drop, shown); });
+    forEachChild(*oilDrops, [&](vel::GameObject& drop) { setOpacity(L, drop, shown); });
     if (!complete) return;
 
     setBoxCollider(*L.headCollider, false);
@@ -58,9 +55,9 @@ void OilSteamer::oilRub() {
     scaleTo(*oil, 1.0f);
     salon().sendHome(*oil, salon::kHomeQuick.ease, salon::kHomeQuick.time);
     salon().resetAndHideMeter();
-    forEachDrop(*oilDrops, [&](vel::GameObject& drop) { setOpacity(L, drop, 1.0f); });
-    oil->child(0).require<vel::ParticleSystem>().stop();
-    oil->child(1).require<vel::Animator>().stop();
+    forEachChild(*oilDrops, [&](vel::GameObject& drop) { setOpacity(L, drop, 1.0f); });
+    piece<vel::ParticleSystem>(*oil, pieces::kOilDrip).stop();
+    piece<vel::Animator>(*oil, pieces::kOilBottle).stop();
     salon().completionFeedback(false, &drip);
     salon().hideRays(salon::kRaysAway);
     next(oilDone);
@@ -86,7 +83,7 @@ void OilSteamer::oilRubWithHand() {
     salon().showMeter();
     bool complete = salon().rubFill(salon::kRubRate);
     float meter = L.statusSlider->value;
-    forEachDrop(*oilDrops, [&](vel::GameObject& drop) {
+    forEachChild(*oilDrops, [&](vel::GameObject& drop) {
         setOpacity(L, drop, 1.0f - meter);
         drop.transform().setLocalScale(drop.transform().localScale() - vel::Vec3{0.001f, 0.001f, 0});
     });
@@ -105,7 +102,7 @@ void OilSteamer::oilRubWithHand() {
     oilLayer->setActive(false);
     salon().resetAndHideMeter();
     if (heals) setOpacity(L, *damageHair, 0.0f);
-    forEachDrop(*oilDrops, [&](vel::GameObject& drop) { setOpacity(L, drop, 0.0f); });
+    forEachChild(*oilDrops, [&](vel::GameObject& drop) { setOpacity(L, drop, 0.0f); });
     salon().completionFeedback(false, L.rubSound.get());
     salon().hideRays(salon::kRaysAway);
     next(oilHandDone);
@@ -192,8 +189,8 @@ const ToolRows kOilSteamerRows{
         L.salon().hideHand();
         setBoxCollider(*L.headCollider, false);
         setPulse(self, true);
-        self.child(1).require<vel::Animator>().stop();
-        self.child(0).require<vel::ParticleSystem>().stop();
+        piece<vel::Animator>(self, pieces::kOilBottle).stop();
+        piece<vel::ParticleSystem>(self, pieces::kOilDrip).stop();
         L.part<Washing>().dropSound->stop();
         scaleTo(self, 1.0f);
     }},

@@ -3,13 +3,14 @@
 #include "level/tool_rows.hpp"
 #include "platform/fx/animator.hpp"
 #include "stations/spa/spa_common.hpp"
+#include "stations/spa/spa_pieces.hpp"
 #include "stations/spa/washing.hpp"
 
 namespace velvetina::spa {
 
 STATION_REGISTER(Sponge);
 
-vel::GameObject& Sponge::patches() { return level().part<SpaShared>().foam->child(1); }
+vel::GameObject& Sponge::patches() { return piece(*level().part<SpaShared>().foam, pieces::kPatches); }
 
 bool Sponge::touchPatch(vel::GameObject& patch, bool maskOn, int shortBy) {
     level3& L = level();
@@ -27,7 +28,7 @@ bool Sponge::touchPatch(vel::GameObject& patch, bool maskOn, int shortBy) {
 vel::Routine Sponge::spongeBlink() {
     co_await vel::seconds(0.1f);
     level3& L = level();
-    L.part<SpaShared>().foam->child(0).setActive(true);
+    piece(*L.part<SpaShared>().foam, pieces::kLather).setActive(true);
     setMaskPatches(patches(), true, false, true);
     salon().offerTool(*sponge, true);
     // The rays circle the shampoo's slot where the scene has a bottle, else the sponge's own.
@@ -44,7 +45,7 @@ void Sponge::spongeRub(vel::GameObject& collision) {
     forEachChild(*shampooDrops, [&](vel::GameObject& drop) { setOpacity(L, drop, 1.0f - L.statusSlider->value); });
     if (!complete) return;
 
-    salon().retireTool(*sponge, &sponge->child(0));
+    salon().retireTool(*sponge, &piece(*sponge, pieces::kSpongeSensor));
     setMaskPatches(patches(), true, true, false);
     forEachChild(*dust, [&](vel::GameObject& spot) { setOpacity(L, spot, 0.0f); });
     forEachChild(*shampooDrops, [&](vel::GameObject& drop) { setOpacity(L, drop, 0.0f); });
@@ -62,13 +63,13 @@ void Sponge::shampooApplyOld(vel::GameObject& collision) {
         washing.dropSound->play();
         L.eyeBlink2->setActive(true);
     }
-    vel::ParticleSystem& pour = shampoo.child(0).require<vel::ParticleSystem>();
-    vel::Animator& bottle = shampoo.child(2).require<vel::Animator>();
+    vel::ParticleSystem& pour = piece<vel::ParticleSystem>(shampoo, pieces::kShampooPour);
+    vel::Animator& bottle = piece<vel::Animator>(shampoo, pieces::kShampooBottle);
     pour.play();
     bottle.play();
     if (!touchPatch(collision, true, 0)) return;
 
-    salon().retireTool(shampoo, &shampoo.child(1));
+    salon().retireTool(shampoo, &piece(shampoo, pieces::kShampooSensor));
     setMaskPatches(patches(), true, true, false);
     scaleTo(shampoo, 1.0f);
     salon().sendHome(shampoo, salon::kHomeQuick.ease, salon::kHomeQuick.time);
@@ -99,7 +100,7 @@ void Sponge::showerApply2(vel::GameObject& collision) {
     Washing& washing = L.part<Washing>();
     vel::GameObject& shower = *washing.shower2;
     if (!washing.showerSound->isPlaying()) washing.showerSound->play();
-    vel::ParticleSystem& water = shower.child(1).require<vel::ParticleSystem>();
+    vel::ParticleSystem& water = piece<vel::ParticleSystem>(shower, pieces::kShowerWater);
     water.play();
     // The rinse completes one patch early: the last but one.
     bool complete = touchPatch(collision, false, 1);
@@ -107,13 +108,14 @@ void Sponge::showerApply2(vel::GameObject& collision) {
     if (!complete) return;
 
     rinsingMaskPatches_ = false;
-    salon().retireTool(shower, &shower.child(0));
-    shower.child(0).setActive(false);  // the water stops with the rinse
+    vel::GameObject& sensor = piece(shower, pieces::kShowerSensor);
+    salon().retireTool(shower, &sensor);
+    sensor.setActive(false);
     setMaskPatches(patches(), false, false, false);
     setOpacity(L, *spa.waterDrops, 255.0f);  // any alpha of 1 or more draws fully opaque
     scaleTo(shower, 1.0f);
     salon().sendHome(shower, salon::kHomeQuick.ease, salon::kHomeQuick.time);
-    spa.foam->child(0).setActive(false);
+    piece(*spa.foam, pieces::kLather).setActive(false);
     water.stop();
     salon().resetAndHideMeter();
     salon().completionFeedback(true, washing.showerSound.get(), spa.bubbles.get());

@@ -3,6 +3,7 @@
 #include "level/tool_rows.hpp"
 #include "platform/fx/animator.hpp"
 #include "stations/spa/spa_common.hpp"
+#include "stations/spa/spa_pieces.hpp"
 
 namespace velvetina::spa {
 
@@ -36,7 +37,7 @@ void Teeth::brushTRubbing() {
     bubblesTeeth->play();
     salon().showMeter();
     bool complete = salon().rubFill(salon::kRubRate);
-    vel::GameObject& pasteOnBrush = brushT->child(1);
+    vel::GameObject& pasteOnBrush = piece(*brushT, pieces::kPasteOnBrush);
     setOpacity(L, pasteOnBrush, 1.0f - L.statusSlider->value);
     if (!complete) return;
 
@@ -65,7 +66,7 @@ const ToolRows kTeethRows{
         setPulse(self, false);
         scaleTo(self, 1.1f);
         self.require<vel::SpriteRenderer>().setSprite(T.brushT2);
-        self.child(1).setActive(false);
+        piece(self, pieces::kPasteOnBrush).setActive(false);
     }},
     release{"brushT", [](level3& L, GameObject& self) {
         Teeth& T = teethOf(L);
@@ -77,7 +78,7 @@ const ToolRows kTeethRows{
         T.bubblesTeeth->stop();
         scaleTo(self, 1.0f);
         self.require<vel::SpriteRenderer>().setSprite(T.brushT1);
-        self.child(1).setActive(true);
+        piece(self, pieces::kPasteOnBrush).setActive(true);
     }},
     stay{"teethCollider", "teeth", [](level3& L, GameObject&, GameObject&) { teethOf(L).brushTRubbing(); }},
 };

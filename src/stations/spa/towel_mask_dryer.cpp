@@ -3,6 +3,7 @@
 #include "level/tool_rows.hpp"
 #include "stations/shared/doll_hair.hpp"
 #include "stations/spa/spa_common.hpp"
+#include "stations/spa/spa_pieces.hpp"
 
 #include <optional>
 
@@ -28,7 +29,7 @@ void TowelMaskDryer::towelRub() {
     finishRubTool(L, *towel, *L.headCollider);
     setOpacity(L, *spa.waterDrops, 0.0f);
     towel->require<vel::SpriteRenderer>().visible = true;
-    towel->child(0).require<vel::SpriteRenderer>().visible = false;
+    piece<vel::SpriteRenderer>(*towel, pieces::kTowelOpen).visible = false;
     salon().completionFeedback(true, L.rubSound.get());
     L.eyeBlink2->setActive(false);
     salon().hideRays(salon::kRaysAway);
@@ -41,7 +42,7 @@ vel::Routine TowelMaskDryer::brushMBlink() {
     if (slideSpaTray(level(), script().number("maskTrayX"))) co_await vel::seconds(kTraySlideWait);
     level3& L = level();
     SpaShared& spa = L.part<SpaShared>();
-    spa.foam2->child(0).setActive(true);
+    piece(*spa.foam2, pieces::kPatches).setActive(true);
     salon().offerTool(*brushM, true);
     // The brush rests in its bowl, so the rays circle the slot that holds the bowl, or the bowl
     // itself where the level says so.
@@ -60,11 +61,11 @@ void TowelMaskDryer::maskApply(vel::GameObject& collision) {
     }
     salon().showMeter();
     bool complete = salon().patchFill(collision, *spa.foam2);
-    collision.child(0).setActive(true);
+    piece(collision, pieces::kGloss).setActive(true);
     if (!complete) return;
 
-    forEachPatch(*spa.foam2, [](vel::GameObject& patch) { patch.child(0).setActive(true); });
-    finishPatchTool(L, *brushM, brushM->child(0), L.rubSound.get());
+    forEachChild(piece(*spa.foam2, pieces::kPatches), [](vel::GameObject& patch) { piece(patch, pieces::kGloss).setActive(true); });
+    finishPatchTool(L, *brushM, piece(*brushM, pieces::kMaskBrushSensor), L.rubSound.get());
     brushM->transform().setLocalRotation(46.0f);
     // The rinse that follows works on the mask patches.
     spa.foam = spa.foam2;
@@ -85,7 +86,7 @@ void TowelMaskDryer::dryerRub() {
     if (onHair) hairDryer->setActive(true);
     salon().showMeter();
     bool complete = salon().rubFill(salon::kRubRate);
-    vel::ParticleSystem& hotAir = dryer->child(0).require<vel::ParticleSystem>();
+    vel::ParticleSystem& hotAir = piece<vel::ParticleSystem>(*dryer, pieces::kHotAir);
     hotAir.play();
     setOpacity(L, *spa.waterDrops, 1.0f - L.statusSlider->value);
     if (!complete) return;
@@ -110,7 +111,7 @@ const ToolRows kTowelMaskDryerRows{
     pickup{"towel", [](level3& L, GameObject& self) {
         L.salon().showHand(*L.headCollider, salon::kHandAbove);
         showSprite(self, false);
-        showSprite(self.child(0), true);
+        showSprite(piece(self, pieces::kTowelOpen), true);
         setBoxCollider(*L.headCollider, true);
     }},
     pickup{"brushM", [](level3& L, GameObject& self) {
@@ -131,7 +132,7 @@ const ToolRows kTowelMaskDryerRows{
     release{"towel", [](level3& L, GameObject& self) {
         L.salon().hideHand();
         showSprite(self, true);
-        showSprite(self.child(0), false);
+        showSprite(piece(self, pieces::kTowelOpen), false);
         setPulse(self, true);
         setBoxCollider(*L.headCollider, false);
         L.eyeBlink2->setActive(false);
@@ -141,7 +142,7 @@ const ToolRows kTowelMaskDryerRows{
         L.salon().hideHand();
         setPulse(self, true);
         setSensor(self, false);
-        self.child(1).require<vel::ParticleSystem>().stop();
+        piece<vel::ParticleSystem>(self, pieces::kMaskDrips).stop();
         growBy(self, -0.1f);
         L.rubSound->stop();
         self.transform().setLocalRotation(46.0f);
@@ -149,7 +150,7 @@ const ToolRows kTowelMaskDryerRows{
     release{"dryer", [](level3& L, GameObject& self) {
         TowelMaskDryer& S = stationOf(L);
         L.salon().hideHand();
-        self.child(0).require<vel::ParticleSystem>().stop();
+        piece<vel::ParticleSystem>(self, pieces::kHotAir).stop();
         setBoxCollider(*L.headCollider, false);
         S.dryerSound->stop();
         setPulse(self, true);

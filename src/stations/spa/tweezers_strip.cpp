@@ -4,6 +4,7 @@
 #include "platform/fx/animator.hpp"
 #include "platform/tween/tweens.hpp"
 #include "stations/spa/spa_common.hpp"
+#include "stations/spa/spa_pieces.hpp"
 
 namespace velvetina::spa {
 
@@ -11,7 +12,7 @@ STATION_REGISTER(TweezersStrip);
 
 namespace {
 
-vel::ParticleSystem& pluckSparkle(vel::GameObject& tweezers) { return tweezers.child(1).require<vel::ParticleSystem>(); }
+vel::ParticleSystem& pluckSparkle(vel::GameObject& tweezers) { return piece<vel::ParticleSystem>(tweezers, pieces::kPluckSparkle); }
 
 // A world-space move of the peel, eased in.
 void moveWorld(level3& L, vel::GameObject& object, vel::Vec3 to, float time) {
@@ -40,7 +41,7 @@ void TweezersStrip::twizzerApply(vel::GameObject& collision) {
     L.statusSlider->setValue(L.statusSlider->value + 1.0f / static_cast<float>(count));
     if (L.salon().MaskCounter() < count) return;
 
-    salon().retireTool(*twizzer, &twizzer->child(0));
+    salon().retireTool(*twizzer, &piece(*twizzer, pieces::kTweezersSensor));
     setMaskPatches(*maskTwizzer, true, true, false);
     forEachChild(*eyeBrowT, [](vel::GameObject& brow) { brow.setActive(false); });
     scaleTo(*twizzer, 0.4f);
@@ -68,7 +69,7 @@ vel::Routine TweezersStrip::stripApply() {
     L.rays->setActive(false);
     co_await vel::seconds(0.1f);
 
-    vel::GameObject& peel = blackHeads->child(0);
+    vel::GameObject& peel = piece(*blackHeads, pieces::kUsedStrip);
     moveWorld(L, *strip, peel.transform().position(), 0.6f);
     co_await vel::seconds(0.6f);
     strip->setActive(false);

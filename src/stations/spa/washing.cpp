@@ -3,6 +3,7 @@
 #include "level/tool_rows.hpp"
 #include "platform/fx/animator.hpp"
 #include "stations/spa/spa_common.hpp"
+#include "stations/spa/spa_pieces.hpp"
 #include "stations/spa/sponge.hpp"
 
 namespace velvetina::spa {
@@ -16,13 +17,13 @@ STATION_REGISTER(Washing);
 
 vel::Routine Washing::soapBlink() {
     co_await vel::seconds(0.1f);
-    level().part<SpaShared>().foam->child(0).setActive(true);
+    piece(*level().part<SpaShared>().foam, pieces::kPatches).setActive(true);
     salon().offerTool(*soap, true);
 }
 
 vel::Routine Washing::shampooBlink() {
     co_await vel::seconds(0.1f);
-    level().part<SpaShared>().foam->child(0).setActive(true);
+    piece(*level().part<SpaShared>().foam, pieces::kPatches).setActive(true);
     salon().offerTool(*shampoo, true);
 }
 
@@ -35,7 +36,7 @@ void Washing::soapRub(vel::GameObject& collision) {
     salon().showMeter();
     if (!salon().patchFill(collision, *spa.foam)) return;
 
-    finishPatchTool(level(), *soap, soap->child(0), level().rubSound.get());
+    finishPatchTool(level(), *soap, piece(*soap, pieces::kSoapSensor), level().rubSound.get());
     scaleTo(*soap, kSoapAtRest);  // home at its resting size, not the picked-up one
     next(soapDone);
 }
@@ -47,14 +48,14 @@ void Washing::shampooApply(vel::GameObject& collision) {
         level().eyeBlink2->setActive(true);
         spa.bubbles->play();
     }
-    vel::ParticleSystem& pour = shampoo->child(0).require<vel::ParticleSystem>();
-    vel::Animator& bottle = shampoo->child(2).require<vel::Animator>();
+    vel::ParticleSystem& pour = piece<vel::ParticleSystem>(*shampoo, pieces::kShampooPour);
+    vel::Animator& bottle = piece<vel::Animator>(*shampoo, pieces::kShampooBottle);
     pour.play();
     bottle.play();
     salon().showMeter();
     if (!salon().patchFill(collision, *spa.foam)) return;
 
-    finishPatchTool(level(), *shampoo, shampoo->child(1), dropSound.get());
+    finishPatchTool(level(), *shampoo, piece(*shampoo, pieces::kShampooSensor), dropSound.get());
     scaleTo(*shampoo, kShampooAtRest);
     pour.stop();
     bottle.stop();
@@ -92,7 +93,7 @@ void Washing::showerRub2(vel::GameObject& collision) {
     if (!complete) return;
 
     salon().retireTool(*shower2);
-    shower2->child(0).setActive(false);
+    piece(*shower2, pieces::kShowerSensor).setActive(false);
     salon().sendHome(*shower2, salon::kHomeSlow.ease, salon::kHomeSlow.time);
     spa.foam->setActive(false);
     salon().resetAndHideMeter();
@@ -126,14 +127,14 @@ const ToolRows kWashingRows{
     }},
     pickup{"shower2", [](level3& L, GameObject& self) {
         L.salon().showHand(*L.headCollider, salon::kHandAbove);
-        self.child(0).setActive(true);
+        piece(self, pieces::kShowerSensor).setActive(true);
         setSensor(self, true);  // the mask-patch rinse leaves it off at its end
         self.transform().setLocalScale({1.1f, 1.1f, 1.0f});
         setPulse(self, false);
     }},
     pickup{"shampoo", [](level3& L, GameObject& self) {
         L.salon().showHand(*L.headCollider, salon::kHandAbove);
-        setBoxCollider(self.child(1), true);
+        setBoxCollider(piece(self, pieces::kShampooSensor), true);
         scaleTo(self, 1.1f);
         setPulse(self, false);
     }},
@@ -146,7 +147,7 @@ const ToolRows kWashingRows{
     }},
     release{"shower2", [](level3& L, GameObject& self) {
         L.salon().hideHand();
-        self.child(0).setActive(false);
+        piece(self, pieces::kShowerSensor).setActive(false);
         setPulse(self, true);
         washingOf(L).showerSound->stop();
         L.part<SpaShared>().bubbles->stop();
@@ -155,11 +156,11 @@ const ToolRows kWashingRows{
     release{"shampoo", [](level3& L, GameObject& self) {
         L.salon().hideHand();
         setPulse(self, true);
-        setBoxCollider(self.child(1), false);
-        self.child(0).require<vel::ParticleSystem>().stop();
+        setBoxCollider(piece(self, pieces::kShampooSensor), false);
+        piece<vel::ParticleSystem>(self, pieces::kShampooPour).stop();
         washingOf(L).dropSound->stop();
         scaleTo(self, kShampooAtRest);
-        self.child(2).require<vel::Animator>().stop();
+        piece<vel::Animator>(self, pieces::kShampooBottle).stop();
     }},
     begin{"soapCollider", tag("mask"), [](level3& L, GameObject&, GameObject& other) { washingOf(L).soapRub(other); }},
     // After the sponge, the shower rinses the mask patches it prepared.

@@ -13,7 +13,7 @@ using velvetina::spa::Sponge;
 using velvetina::spa::TweezersStrip;
 using velvetina::test::SpaRig;
 
-// The spa rig plus the face tools: mask patches under the foam's child 1, dirt, shampoo drops,
+// The spa rig plus the face tools: the foam's lather and mask patches, dirt, shampoo drops,
 // the shower's water, the tweezers with their brow patches, and the strip with the blackheads.
 class FaceRig : public SpaRig {
 public:
@@ -23,7 +23,8 @@ public:
     explicit FaceRig(const std::string& scene = "level0") : SpaRig(scene) {
         level3& L = *level;
         vel::GameObject& foam = *L.part<SpaShared>().foam;
-        maskPatches(object("maskPatches", {}, &foam), kPatches);
+        foam.child(0).setName("lather");  // the spa rig's foam patches stand for the sponge's lather
+        maskPatches(object("patches", {}, &foam), kPatches);
         dirt = &spriteGroup("dust", 3);
         drops = &spriteGroup("shampooDrops", 2);
         L.part<Sponge>().dust.reset(dirt);
@@ -38,7 +39,7 @@ public:
         TweezersStrip& face = L.part<TweezersStrip>();
         vel::GameObject& tweezers = tool("twizer", {4, -4, 0});
         sensor(tweezers, "twizerCollider");
-        particles("pluck", &tweezers);
+        particles("pluckSparkle", &tweezers);
         tweezers.getComponent<vel::BoxCollider>()->setEnabled(false);
         face.twizzer.reset(&tweezers);
         vel::GameObject& brows = object("maskTwizzer", {0, 2, 0});

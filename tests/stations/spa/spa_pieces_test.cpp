@@ -1,0 +1,52 @@
+// A spa scene that lacks a named piece: the handler that needs it stops there with one warning
+// naming the object and the piece, and the game goes on.
+
+#include "spa_fixture.hpp"
+#include "storage/test_support.hpp"
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+using velvetina::test::SpaRig;
+
+int warningsWith(const std::string& log, const std::string& what) {
+    std::istringstream lines(log);
+    int n = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("[warning]") != std::string::npos && line.find(what) != std::string::npos) ++n;
+    return n;
+}
+
+TEST(SpaPieces, AMissingPieceIsOneWarningNamingItAndTheGameGoesOn) {
+    SpaRig rig;
+    vel::test::LogCapture log;
+    level3& L = *rig.level;
+    vel::GameObject& towel = *L.part<TowelMaskDryer>().towel;
+    vel::GameObject& open = *towel.findChild("towelOpen");
+    open.setName("towelFolded");
+    L.salon().offerTool(towel, false);
+    vel::Vec2 at = towel.transform().position().xy();
+    auto pickUpAndLetGo = [&] {
+        rig.input->script().press(at).hold(3).release();
+        rig.playInput();
+        rig.frames(3);
+    };
+
+    pickUpAndLetGo();
+    pickUpAndLetGo();  // the same gap again, every frame of the hold: still one warning
+    EXPECT_EQ(warningsWith(log.text(), "towel\" has no child \"towelOpen\""), 1) << log.text();
+    EXPECT_EQ(warningsWith(log.text(), "has no child"), 1) << log.text();
+
+    // The game went on: with the piece back, the towel opens while held.
+    open.setName("towelOpen");
+    rig.input->script().press(at).hold(3);
+    rig.playInput();
+    EXPECT_TRUE(open.require<vel::SpriteRenderer>().visible);
+    rig.input->script().release();
+    rig.playInput();
+    EXPECT_FALSE(open.require<vel::SpriteRenderer>().visible);
+}
+
+}  // namespace
