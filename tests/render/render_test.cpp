@@ -353,6 +353,8 @@ TEST_P(Preload, AFrameThatWouldLookTheSameIsNotDrawnAgainInAWindow) {
     }
     renderer->draw(true);  // pixels wanted: drawn whatever
     EXPECT_TRUE(renderer->presentedLastFrame());
+    renderer->draw(false);  // and the frame after it too: a photo's frame may leave things out
+    EXPECT_TRUE(renderer->presentedLastFrame());
 }
 
 // Frames and capture -----------------------------------------------------------------------

@@ -263,6 +263,8 @@ void RenderSystem::draw(bool pixelsWanted) {
         return;
     }
     presented_ = window_ != nullptr;
+    // A frame drawn for its pixels (a photo may leave things out of it) is not compared with.
+    mustRedraw_ = mustRedraw_ || pixelsWanted;
     drawScene();
     if (pixelsWanted) snapshot({viewport_.x, viewport_.y, viewport_.w, viewport_.h});
     drawOnTop();
@@ -271,6 +273,7 @@ void RenderSystem::draw(bool pixelsWanted) {
 }
 
 void RenderSystem::drawFrame() {
+    mustRedraw_ = true;
     drawScene();
     drawOnTop();
     snapshot({0, 0, outputW_, outputH_});
