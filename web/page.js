@@ -42,7 +42,7 @@
     onGameEnded(code) {
       window.velvetinaExitStatus = code;
       console.log("page: the game ended with status " + code);
-      if (!/[?&](autoplay|frames)=/.test(location.search)) $("ended").classList.remove("hidden");
+      $("ended").classList.remove("hidden");  // the canvas is empty now: the game's colours and a replay
     },
     onStorageFailed(text) {
       note("Your choices and photos cannot be kept in this window.", 8);
