@@ -49,9 +49,9 @@ async function firstFrame(page) {
   await context.close();
 }
 
-// Self-play of level0: frames a second and memory.
-{
-  const context = await browser.newContext(kPhone);
+// Self-play of level0: frames a second and memory, at a phone's size and a computer's.
+for (const [name, device] of [["phone 915x412 at 2.6", kPhone], ["computer 1280x720", { viewport: { width: 1280, height: 720 } }]]) {
+  const context = await browser.newContext(device);
   const page = await context.newPage();
   const lines = consoleOf(page);
   await page.goto(server.url + "index.html?scene=level0&autoplay=1&seed=7&sw=0");
@@ -69,7 +69,7 @@ async function firstFrame(page) {
   const end = await page.evaluate(() => performance.now());
   clearInterval(sample);
   const frames = Number((/after (\d+) frames/.exec(line) || [])[1]);
-  console.log(`level0 self-play: ${frames} frames in ${((end - start) / 1000).toFixed(1)} s, ${(frames / ((end - start) / 1000)).toFixed(1)} frames a second`);
+  console.log(`level0 self-play, ${name}: ${frames} frames in ${((end - start) / 1000).toFixed(1)} s, ${(frames / ((end - start) / 1000)).toFixed(1)} frames a second`);
   console.log(`memory during it: WebAssembly heap ${mib(peakHeap)} at most, JavaScript heap ${mib(peakJs)}`);
   await context.close();
 }
