@@ -227,6 +227,7 @@ private:
         if (!options_.headless && !displayAvailable()) becomeHeadlessDemo(options_, "no display found");
         if (auto failed = openFiles()) return failed;
         wireEngine();
+        velvetina::applyVolumes(engine_);  // the parents' volumes, whatever scene comes first
         if (auto failed = addRenderer()) return failed;
         installGame(engine_);
         if (auto failed = loadFirstScene()) return failed;
