@@ -46,7 +46,7 @@ public:
         s.addComponent<level3DragTool>();
         return s;
     }
-    // A group whose child 0 holds `count` patches, each optionally with a child 0 of its own.
+    // A group whose "patches" hold `count` patches, each optionally with its "gloss".
     vel::GameObject& patchGroup(const std::string& name, int count, bool withChild) {
         vel::GameObject& group = object(name, {0, 10, 0});
         vel::GameObject& layer = object("patches", {}, &group);
@@ -110,7 +110,7 @@ private:
         sensor(soap, "soapCollider");
         L.part<Washing>().soap.reset(&soap);
 
-        // The bottle pours from child 0, touches with child 1 and squeezes with child 2.
+        // The bottle pours from "pour", touches with "shampooCollider" and squeezes with "bottle".
         vel::GameObject& shampoo = tool("shampoo", {-8, -4, 0});
         particles("pour", &shampoo);
         sensor(shampoo, "shampooCollider");
