@@ -11,6 +11,7 @@
 #include "platform/tween/tweens.hpp"
 #include "platform/ui/widgets.hpp"
 #include "shell/motion/motion_behaviours.hpp"
+#include "stations/hair/dress_up.hpp"
 #include "stations/shared/grid_panels.hpp"
 
 #include <string_view>
@@ -58,6 +59,7 @@ void Accessories::ApplyDress(vel::GameObject& obj, vel::GameObject& collision) {
     if (const auto* pictures = slotPictures(grids, collision.name())) {
         collision.require<vel::SpriteRenderer>().setSprite(vel::at(*pictures, decoNUmber, "accessory"));
     }
+    if (collision.name() == "dress") replaceOwnDress(L);
     next(accessoryDone);  // the photo button
     grids::burstAt(L, grids.applyEffect, collision.transform().position());
     // The proxy's picture goes; its collider stays on until the finger is lifted.

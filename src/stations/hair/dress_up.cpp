@@ -46,6 +46,10 @@ constexpr int kEyesCategory = 4;   // where the level says so, this category als
 
 }  // namespace
 
+void replaceOwnDress(const level3& level) {
+    if (level.script().flag("dressReplacesOwn")) vel::need(girlManager::Instance(), "the doll").dressG->setActive(false);
+}
+
 void DressUp::decBtnPress() {
     level3& L = level();
     GridPanels& grids = L.part<GridPanels>();
@@ -82,9 +86,7 @@ void DressUp::dressUpApply() {
 
     const vel::Picture& picture = vel::at(categoryPictures(grids, grids.btnSelected), grids.decoSelected, "dress-up item");
     slot.require<vel::SpriteRenderer>().setSprite(picture);
-    if (grids.btnSelected == kDressCategory && script().flag("dressReplacesOwn")) {
-        vel::need(girlManager::Instance(), "the doll").dressG->setActive(false);
-    }
+    if (grids.btnSelected == kDressCategory) replaceOwnDress(L);
     if (grids.btnSelected == kEyesCategory && script().flag("eyeLooks")) {
         grids.eyeBlink->require<vel::SpriteRenderer>().setSprite(vel::at(grids.decSprites7, grids.decoSelected, "eyes"));
     }

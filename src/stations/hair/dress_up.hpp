@@ -10,7 +10,12 @@
 #include <string_view>
 #include <vector>
 
+class level3;
+
 namespace velvetina::hair {
+
+// Where the level says so, a dress put on the doll (tapped or dragged) hides her own one.
+void replaceOwnDress(const level3& level);
 
 class DressUp : public Station {
     STATION(DressUp)

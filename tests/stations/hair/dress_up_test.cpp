@@ -55,22 +55,32 @@ TEST(DressUp, CategoriesPickedOnTheBarCountOnceEachAndTheTickBringsOneNotTriedYe
     EXPECT_EQ(levelUp, 1);
 }
 
+// Tapped from a panel or dragged onto the doll's dress slot.
 TEST(DressUp, ADressReplacesTheDollsOwnOnlyWhereTheLevelSaysSo) {
     for (const char* scene : {"level3", "level4"}) {
-        GridLevelRig rig(scene);
-        vel::GameObject& doll = rig.object("doll");
-        auto& manager = doll.addComponent<girlManager>();
-        manager.dressG.reset(&rig.object("ownDress", {}, &doll));
-        rig.frames(1);  // the manager starts
-        vel::GameObject& slot = rig.object("dressSlot");
-        slot.addComponent<vel::SpriteRenderer>();
-        slot.setActive(false);
-        rig.grids.decoIems = {{}, {}, vel::Ref<vel::GameObject>(slot)};
-        rig.grids.btnSelected = 2;
-        rig.press(rig.button("3", "dressUpApply", {0, 0, 0}));
-        EXPECT_TRUE(slot.activeSelf()) << scene;
-        EXPECT_EQ(slot.require<vel::SpriteRenderer>().sprite.path, "s3_3.svg") << scene;
-        EXPECT_EQ(manager.dressG->activeSelf(), std::string(scene) == "level3") << scene;
+        for (bool dragged : {false, true}) {
+            SCOPED_TRACE(std::string(scene) + (dragged ? ", dragged" : ", tapped"));
+            GridLevelRig rig(scene);
+            vel::GameObject& doll = rig.object("doll");
+            auto& manager = doll.addComponent<girlManager>();
+            manager.dressG.reset(&rig.object("ownDress", {}, &doll));
+            rig.frames(1);  // the manager starts
+            vel::GameObject& slot = rig.object("dress");
+            slot.addComponent<vel::SpriteRenderer>();
+            slot.setActive(false);
+            rig.grids.decoIems = {{}, {}, vel::Ref<vel::GameObject>(slot)};
+            rig.grids.btnSelected = 2;
+            if (dragged) {
+                vel::GameObject& proxy = rig.object("proxy");
+                rig.level->part<Accessories>().decoNUmber = 3;
+                rig.level->part<Accessories>().ApplyDress(proxy, slot);
+            } else {
+                rig.press(rig.button("3", "dressUpApply", {0, 0, 0}));
+                EXPECT_TRUE(slot.activeSelf());
+            }
+            EXPECT_EQ(slot.require<vel::SpriteRenderer>().sprite.path, "s3_3.svg");
+            EXPECT_EQ(manager.dressG->activeSelf(), std::string(scene) == "level3");
+        }
     }
 }
 
