@@ -283,6 +283,26 @@ await check("a full quota or a private window: one message, the game goes on, no
   await closed.close();
 });
 
+await check("the browser's back (a phone's back key) opens the exit panel and the page stays", async () => {
+  const { context, page } = await open("?scene=MainScene");
+  const layout = { width: 1280, height: 720, top: await bannerHeight(page) };
+  // The menu's floor, away from the panel: the panel's shade darkens it.
+  const floor = async () => {
+    const shot = await pixels(page);
+    let sum = 0;
+    for (let x = -8; x <= -5; x += 0.5) sum += shot.at(...screenOf([x, -4.5], layout)).reduce((a, b) => a + b, 0);
+    return sum;
+  };
+  const before = await floor();
+  const address = page.url();
+  await page.evaluate(() => history.back());
+  await page.waitForTimeout(1500);
+  const after = await floor();
+  expect(page.url() === address, "the page went to " + page.url());
+  expect(after < before * 0.85, `no panel's shade over the menu: ${before} then ${after}`);
+  await context.close();
+});
+
 await check("the page asks for nothing but its own files", async () => {
   const own = new Set(server.requests.map((p) => p.replace(/^\//, "")));
   const unknown = [...own].filter((p) => !/^(|index\.html|page\.js|velvetina\.(js|wasm|data)|sw\.js|manifest\.webmanifest|icons\/velvetina[-\w.]*)$/.test(p));
