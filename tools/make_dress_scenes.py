@@ -45,6 +45,9 @@ MAKEUP = [  # kind: (layer sorting order, brush picture, patches (doll-local x, 
      variants("makeup", [("gems_dots", ["5BA8E0", "E8609A"]), ("gems_hearts", ["FF5C8A", "9B7BD8"]),
                          ("gems_stars", ["F4B73A", "5CC4A8"]), ("gems_drops", ["A7D8F5", "C9B6F2"])])),
 ]
+# Kind 5's band choices: the pressed button's picture is tagged "band", its picture comes from decSprites7.
+BANDS = variants("makeup", [("gems_band", ["E8609A", "5BA8E0", "5CC4A8", "F4B73A"])])
+BAND_KIND = 5
 LENSES = variants("makeup", [("lens_plain", ["5BA8E0", "5CC4A8", "9B7BD8", "8D5A3B", "E8609A", "F4B73A"]),
                              ("lens_stars", ["5BA8E0", "E8609A"])])
 DRESSES = variants("dress", [("dress_gown", ["9B7BD8", "E8609A", "5BA8E0", "F4B73A"]),
@@ -242,10 +245,18 @@ def level3():
                           "components": [{"type": "BoxCollider", "size": [0.3, 0.3], "enabled": False},
                                          {"type": "level3DragTool"}]}],
         }]})
-    grids = [panel(f"grid{k}", kind, [tap_item(i, icon, "makeUpClick", str(k), at)
-                                      for i, ((_, icon), at) in enumerate(zip(items, grid_cells(len(items))))],
-                   POS if k == 0 else OFF)
-             for k, (kind, _, _, _, items) in enumerate(MAKEUP)]
+    def choices(k, items):
+        """(number, icon, tag) of a kind's buttons; the band choices are numbered on their own."""
+        listed = [(i, icon, None) for i, (_, icon) in enumerate(items)]
+        if k == BAND_KIND:
+            listed += [(i, icon, "band") for i, (_, icon) in enumerate(BANDS)]
+        return listed
+    grids = []
+    for k, (kind, _, _, _, items) in enumerate(MAKEUP):
+        listed = choices(k, items)
+        grids.append(panel(f"grid{k}", kind, [tap_item(i, icon, "makeUpClick", str(k), at, tag=tag)
+                                              for (i, icon, tag), at in zip(listed, grid_cells(len(listed)))],
+                           POS if k == 0 else OFF))
     doll = {"prefab": "doll", "name": "Doll", "position": [-4.6, -0.2], "scale": 1.1,
             "children": [
                 {"name": "makeupLayers", "children": layers},
@@ -259,11 +270,12 @@ def level3():
         "lens": {"ref": "Doll/lens"},
         "makeupParticle": {"ref": "Effects/makeupParticle", "component": "ParticleSystem"},
         "tick": {"ref": "Marks/tick"},
-        # the dresses of the column beside the lenses go to slot 6 (pictures decSprites7)
+        # the dresses of the column beside the lenses go to slot 6, with pictures of their own
         "btnSelected": 6,
         "decoIems": [None] * 6 + [{"ref": "Doll/slots/dressSlot"}],
+        "dressSprites": [[]] * 6 + [[p for p, _ in DRESSES]],
         "decSprites8": [p for p, _ in LENSES],
-        "decSprites7": [p for p, _ in DRESSES],
+        "decSprites7": [p for p, _ in BANDS],
     }
     for k, (*_, items) in enumerate(MAKEUP):
         fields[f"decSprites{k + 1}"] = [p for p, _ in items]

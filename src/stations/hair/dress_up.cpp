@@ -84,7 +84,10 @@ void DressUp::dressUpApply() {
     slot.setActive(true);
     vel::tween::punchScale(slot, {0.1f, 0.1f, 0.1f}, 1.0f).owner(L);
 
-    const vel::Picture& picture = vel::at(categoryPictures(grids, grids.btnSelected), grids.decoSelected, "dress-up item");
+    const std::vector<vel::Picture>& pictures =
+        dressSprites.empty() ? categoryPictures(grids, grids.btnSelected)
+                             : vel::at(dressSprites, grids.btnSelected, "dress-up category");
+    const vel::Picture& picture = vel::at(pictures, grids.decoSelected, "dress-up item");
     slot.require<vel::SpriteRenderer>().setSprite(picture);
     if (grids.btnSelected == kDressCategory) replaceOwnDress(L);
     if (grids.btnSelected == kEyesCategory && script().flag("eyeLooks")) {

@@ -5,6 +5,7 @@
 // dressGridCome, which brings the walk's next panel, also serves the makeup walk.
 
 #include "level/station.hpp"
+#include "platform/core/picture.hpp"
 #include "platform/core/sequence.hpp"
 
 #include <string_view>
@@ -20,6 +21,10 @@ void replaceOwnDress(const level3& level);
 class DressUp : public Station {
     STATION(DressUp)
 public:
+    // The pictures by category where the level keeps them apart from its makeup pictures
+    // ("level3"); left empty, the categories take decSprites1 to decSprites8.
+    STATION_FIELD(std::vector<std::vector<vel::Picture>>, dressSprites);
+
     void decBtnPress();
     STATION_OPERATION(decBtnPress);
     void dressUpApply();
