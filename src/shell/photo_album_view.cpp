@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/input/input_system.hpp"
+#include "platform/render/render_system.hpp"
 #include "platform/system/log.hpp"
 #include "shell/grownup_gate.hpp"
 
@@ -108,6 +109,8 @@ void PhotoAlbumView::deletePhoto() {
         vel::PhotoAlbum* source = album();
         auto it = std::find_if(photos_.begin(), photos_.end(), [&](const auto& p) { return p.name == name; });
         if (!source || it == photos_.end() || !source->remove(*it)) return;
+        // A later photo may take the freed name: its picture must not be this one's.
+        if (auto* render = engine().service<vel::RenderSystem>()) render->pictures().forget(it->picture);
         std::size_t at = static_cast<std::size_t>(it - photos_.begin());
         list(false);
         if (!photos_.empty()) show(std::min(at, photos_.size() - 1));

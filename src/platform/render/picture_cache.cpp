@@ -316,6 +316,23 @@ void PictureCache::clear() {
     byReference_.clear();
 }
 
+void PictureCache::forget(const Picture& picture) {
+    const std::string lookup = picture.recolor ? picture.key() : picture.path;
+    failed_.erase(lookup);
+    auto named = byReference_.find(lookup);
+    if (named == byReference_.end()) return;
+    const Entry* entry = named->second;
+    byReference_.erase(named);
+    for (const auto& [other, held] : byReference_)
+        if (held == entry) return;  // another reference shows the same bytes
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (&it->second != entry) continue;
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        entries_.erase(it);
+        return;
+    }
+}
+
 void PictureCache::setPixelScale(float scale) {
     if (!(scale > 0)) return;
     if (std::fabs(scale - scale_) <= scale_ * 0.01f) return;

@@ -147,6 +147,9 @@ public:
     }
 
     void clear();
+    // Lets go of a picture whose file may now hold other pixels (a removed photo whose name a later
+    // one takes): the next get reads the file again.
+    void forget(const Picture& picture);
     // Distinct pictures held (textures or pixel copies), and their bytes.
     std::size_t textureCount() const { return entries_.size(); }
     std::size_t heldBytes() const;
