@@ -61,9 +61,9 @@ echo "build-web-deps: building into $prefix" >&2
     for entry in "${sources[@]}"; do
         read -r src dev <<<"$entry"
         version=$(installed_version "$dev")
-        spec=$src${version:+=$version}
-        if ! apt-get source --download-only -qq "$spec" >&2; then
-            echo "build-web-deps: cannot fetch the source of $spec; add a deb-src entry with" \
+        package=$src${version:+=$version}
+        if ! apt-get source --download-only -qq "$package" >&2; then
+            echo "build-web-deps: cannot fetch the source of $package; add a deb-src entry with" \
                  "'tools/install-deps.sh --web'" >&2
             exit 1
         fi
