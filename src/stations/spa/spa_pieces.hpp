@@ -1,9 +1,8 @@
 #pragma once
-// What a spa scene holds under the spa stations' tools and layers, by name: the stations ask for
-// a piece here instead of counting children. A piece the scene lacks ends the handler that asked
-// for it, with one warning (per scene) naming the object and the piece.
+// What a spa scene holds under the spa stations' tools and layers, by name (looked up with
+// `piece`).
 
-#include "platform/core/game_object.hpp"
+#include "stations/shared/scene_pieces.hpp"
 
 #include <string_view>
 
@@ -39,14 +38,5 @@ inline constexpr std::string_view kPluckSparkle = "pluckSparkle";  // a Particle
 inline constexpr std::string_view kUsedStrip = "usedStrip";  // under `blackHeads`
 
 }  // namespace pieces
-
-// The child of `owner` named `name`; a missing one is reported as missing scene data.
-vel::GameObject& piece(const vel::GameObject& owner, std::string_view name);
-
-// A component of that child, reported the same way when the child or the component is missing.
-template <typename T>
-T& piece(const vel::GameObject& owner, std::string_view name) {
-    return piece(owner, name).require<T>();
-}
 
 }  // namespace velvetina::spa

@@ -1,10 +1,10 @@
-#include "stations/spa/spa_pieces.hpp"
+#include "stations/shared/scene_pieces.hpp"
 
 #include "platform/core/errors.hpp"
 
 #include <string>
 
-namespace velvetina::spa {
+namespace velvetina {
 
 vel::GameObject& piece(const vel::GameObject& owner, std::string_view name) {
     vel::GameObject* found = owner.findChild(name);
@@ -12,4 +12,4 @@ vel::GameObject& piece(const vel::GameObject& owner, std::string_view name) {
     return *found;
 }
 
-}  // namespace velvetina::spa
+}  // namespace velvetina
