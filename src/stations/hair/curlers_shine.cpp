@@ -21,6 +21,15 @@ constexpr vel::Vec3 kRemoverHome{-1.74f, 0.48f, 0};
 
 int curlerNumber(vel::GameObject& curler) { return vel::parseIndex(curler.child(1).name()); }
 
+// The curler whose curl is the current style curled, else `touched`.
+vel::GameObject& curlerForStyle(const CurlersShine& S, const HairShared& hair, vel::GameObject& touched) {
+    if (hair.styleCount < 0 || static_cast<std::size_t>(hair.styleCount) >= S.curledStyles.size()) return touched;
+    const int wanted = S.curledStyles[static_cast<std::size_t>(hair.styleCount)];
+    for (const auto& curler : hair.curlers)
+        if (curlerNumber(*curler) == wanted) return *curler;
+    return touched;
+}
+
 void slideGridsAway(level3& L, HairShared& hair) {
     for (auto& grid : hair.colorGrids) slideGrid(L, *grid, 10.0f);
 }
@@ -59,9 +68,9 @@ void CurlersShine::curlerTouch(vel::GameObject& curentCurler) {
     if (!hair.isCurlerWorking) {
         hair.isCurlerWorking = true;
         vel::GameObject& upper = *hair.upperStyle;
-        upper.require<vel::SpriteRenderer>().sprite =
-            inHairColour(hair, curentCurler.child(1).require<vel::SpriteRenderer>().sprite);
-        upper.transform().setLocalPosition(vel::at(hairCurlPos, curlerNumber(curentCurler), "hairCurlPos"));
+        vel::GameObject& curl = curlerForStyle(*this, hair, curentCurler);
+        upper.require<vel::SpriteRenderer>().sprite = inHairColour(hair, curl.child(1).require<vel::SpriteRenderer>().sprite);
+        upper.transform().setLocalPosition(vel::at(hairCurlPos, curlerNumber(curl), "hairCurlPos"));
         if (script().flag("curlsAtFullScale")) upper.transform().setLocalScale({1, 1, 1});
         armPatches(hair);
         setOpacity(L, *hair.lowerStyle, 1.0f);

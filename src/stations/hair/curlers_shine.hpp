@@ -17,6 +17,9 @@ public:
     // By curler number: where upperStyle stands for that curl, and where the curler rests after.
     STATION_FIELD(std::vector<vel::Vec3>, hairCurlPos);
     STATION_FIELD(std::vector<vel::Vec3>, curlerToolPos);
+    // By style number: the number of the curler whose curl is that style curled. Any curler
+    // curls the current style; a style the list leaves out takes the touched curler's own curl.
+    STATION_FIELD(std::vector<int>, curledStyles);
     STATION_FIELD(vel::Ref<vel::GameObject>, shiner);
     STATION_FIELD(vel::Ref<vel::GameObject>, removerH);
     STATION_FIELD(vel::Ref<vel::GameObject>, shine);

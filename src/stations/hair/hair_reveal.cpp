@@ -34,6 +34,10 @@ vel::Picture inHairColour(const HairShared& hair, vel::Picture picture) {
     return picture;
 }
 
+vel::Picture currentHairIn(const HairShared& hair, std::optional<vel::Color> colour) {
+    return {hair.lowerStyle->require<vel::SpriteRenderer>().sprite.path, colour};
+}
+
 void growAmongSiblings(vel::GameObject& button, vel::Vec3 grown) {
     if (vel::GameObject* parent = button.parent()) {
         for (auto& sibling : parent->children()) sibling->transform().setLocalScale({1, 1, 0});

@@ -23,6 +23,8 @@ void commitHair(HairShared& hair);
 void showHair(HairShared& hair, const vel::Picture& picture);
 // `picture` in the colour new hair is drawn in (as it is when no colour is known).
 vel::Picture inHairColour(const HairShared& hair, vel::Picture picture);
+// The doll's hair as it is now (style, curls and all) in `colour`.
+vel::Picture currentHairIn(const HairShared& hair, std::optional<vel::Color> colour);
 // The pressed button grows to `grown` among its siblings, which go back to (1, 1, 0).
 void growAmongSiblings(vel::GameObject& button, vel::Vec3 grown);
 // The selection ring (circle2) on the pressed UI button.

@@ -37,6 +37,14 @@ void bringTool(vel::GameObject& tool, vel::Vec3 at) {
     tool.require<level3DragTool>().isStop = false;
 }
 
+// The colour buttons of `grid` show the doll's hair as it is now, each in its own colour.
+void showCurrentHair(const HairShared& hair, vel::GameObject& grid) {
+    for (auto& button : grid.child(0).children()) {
+        vel::Image& image = button->child(0).require<vel::Image>();
+        image.setSprite(currentHairIn(hair, image.picture.recolor));
+    }
+}
+
 int dollNumber(level3& L) {
     auto* prefs = L.engine().service<vel::Preferences>();
     return prefs ? prefs->getInt("girlSelected", 0) : 0;
@@ -157,7 +165,9 @@ void StyleColour::HairColorSelect() {
     armPatches(hair);
     setOpacity(L, *hair.lowerStyle, 1.0f);
     hair.upperStyle->setActive(true);
-    hair.upperStyle->require<vel::SpriteRenderer>().sprite = button.child(0).require<vel::Image>().picture;
+    // The colour goes on the hair as it is: a curled style stays curled.
+    hair.upperStyle->require<vel::SpriteRenderer>().sprite =
+        currentHairIn(hair, button.child(0).require<vel::Image>().picture.recolor);
     resetCount(L);
     hair.brush1->transform().setLocalPosition(kBrushOffTable);
     bringTool(*hair.brush2, kColourSprayAt);
@@ -214,7 +224,10 @@ void StyleColour::colorGridCome() {
     for (std::size_t i = 0; i < hair.colorGrids.size(); ++i) {
         vel::GameObject& grid = *hair.colorGrids[i];
         bool shown = static_cast<int>(i) == hair.styleCount;
-        if (shown) grid.setActive(true);
+        if (shown) {
+            grid.setActive(true);
+            showCurrentHair(hair, grid);
+        }
         slideGrid(L, grid, shown ? 0.0f : 10.0f);
     }
     slideGrid(L, *hair.decGrid1, 10.0f);

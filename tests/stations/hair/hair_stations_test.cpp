@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace velvetina::hair;
@@ -34,6 +38,44 @@ struct HairPhase : SceneRig {
     vel::GameObject& styleButton(int page, int k) { return level->table->child(page).child(k); }
     vel::GameObject& colourButton(int grid, int k) { return hair().colorGrids[grid]->child(0).child(k); }
     vel::GameObject& curler(int k) { return *hair().curlers[k]; }
+
+    // The patches the last arming laid out, each opened by `rub`.
+    template <typename Rub>
+    void rubArmedPatches(Rub rub) {
+        std::vector<vel::GameObject*> armed;
+        engine.forEachObject([&](vel::GameObject& o) {
+            if (o.tag() == "mask" && o.activeInHierarchy() && isUnder(o, *hair().hairMask)) armed.push_back(&o);
+        });
+        ASSERT_FALSE(armed.empty());
+        for (vel::GameObject* patch : armed) rub(*patch);
+    }
+    static bool isUnder(const vel::GameObject& o, const vel::GameObject& root) {
+        for (const vel::GameObject* p = o.parent(); p; p = p->parent())
+            if (p == &root) return true;
+        return false;
+    }
+    // The hair the doll shows: its picture's file and its colour.
+    vel::Picture shown() { return hair().lowerStyle->require<vel::SpriteRenderer>().sprite; }
+
+    void brushStyle(int style) {
+        StyleColour& S = part<StyleColour>();
+        S.HairStylestyleSelect(styleButton(style / 2, style % 2));
+        rubArmedPatches([&](vel::GameObject& p) { S.brushRubbing1(p); });
+    }
+    void sprayColour(int colour) {
+        StyleColour& S = part<StyleColour>();
+        S.colorGridCome();
+        seconds(0.5);
+        pressUi(colourButton(hair().styleCount, colour));
+        rubArmedPatches([&](vel::GameObject& p) { S.brushRubbing2(p); });
+        seconds(1.1);  // the curlers are usable again
+    }
+    void curl(int k) {
+        CurlersShine& S = part<CurlersShine>();
+        S.curlerTouch(curler(k));
+        rubArmedPatches([&](vel::GameObject& p) { S.curlerRubbing(curler(k), p); });
+        seconds(1.1);
+    }
 };
 
 TEST(HairStyle, TheStyleComesWithAllButOnePatchAndTheOldHairStaysHalfVisible) {
@@ -121,6 +163,50 @@ TEST(Curlers, OneCurlerAtATimeAndFullScaleCurlsOnlyWhereTheLevelSaysSo) {
         EXPECT_TRUE(hair.isCurlerWorking);
         rig.seconds(1.1);
         EXPECT_FALSE(hair.isCurlerWorking);
+    }
+}
+
+// Any curler curls the style the doll wears (the curled picture of that style where the art has
+// one, the nearest in length where not); a colour keeps the curls; a style card brushes them out.
+TEST(Curlers, TheCurlsFollowTheStyleAndTheColourKeepsThem) {
+    constexpr int own = -1, pink = 0, blue = 2;
+    struct Row {
+        const char* steps;  // s<N> brush style N, c<N> spray colour N, k<N> curl with curler N
+        const char* picture;
+        int colour;  // the colour button's number, or the doll's own
+    };
+    const Row rows[] = {
+        {"k2", "curl_0", own},             // the doll's own long hair, curled long
+        {"s0 k3", "curl_1", own},          // a bob curls short
+        {"s2 k0", "curl_0", own},
+        {"s3 k1", "curl_3", own},          // pigtails curl as pigtails
+        {"s4 k0", "curl_2", own},
+        {"s1 k0", "curl_0", own},          // a side tail has no curled art: long curls
+        {"s5 k2", "curl_1", own},          // buns have none either: short curls
+        {"s3 c0 k2", "curl_3", pink},      // the curls come in the colour applied
+        {"s0 k1 c2", "curl_1", blue},      // a colour keeps the curls
+        {"s3 k0 c0 s4", "style_4", pink},  // a style card brushes the curls out, keeping the colour
+        {"k0 k1", "curl_0", own},          // curling curls again changes nothing
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.steps);
+        HairPhase rig("level1");
+        const vel::Color ownColour = *rig.hair().hairColour;
+        std::istringstream steps(row.steps);
+        for (std::string step; steps >> step;) {
+            int n = std::stoi(step.substr(1));
+            if (step[0] == 's') rig.brushStyle(n);
+            if (step[0] == 'c') rig.sprayColour(n);
+            if (step[0] == 'k') rig.curl(n);
+        }
+        const vel::Color colour = row.colour == own
+                                      ? ownColour
+                                      : *rig.colourButton(0, row.colour).child(0).require<vel::Image>().picture.recolor;
+        EXPECT_EQ(rig.shown(), (vel::Picture{std::string("sprites/hair/") + row.picture + ".svg", colour}));
+        // The colour buttons show the hair as it is now.
+        rig.part<StyleColour>().colorGridCome();
+        vel::Picture button = rig.colourButton(rig.hair().styleCount, 3).child(0).require<vel::Image>().picture;
+        EXPECT_EQ(button.path, rig.shown().path);
     }
 }
 
