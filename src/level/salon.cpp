@@ -40,10 +40,9 @@ bool Salon::rubFill(float k) {
     return level_.fillValue >= salon::kRubComplete;
 }
 
-bool Salon::patchFill(vel::GameObject& patch, vel::GameObject& layer) {
-    vel::GameObject& patches = layer.child(0);
+bool Salon::patchFill(vel::GameObject& patch, vel::GameObject& patches) {
     const int count = static_cast<int>(patches.childCount());
-    if (count == 0) vel::missing("patch layer of \"" + layer.path() + "\" has no patches");
+    if (count == 0) vel::missing("patch layer \"" + patches.path() + "\" has no patches");
     vel::Slider& meter = *level_.statusSlider;
     ++maskCounter_;
     meter.setValue(meter.value + 1.0f / static_cast<float>(count));

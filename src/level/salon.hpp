@@ -52,9 +52,9 @@ public:
     void showMeter();
     // One rub step: fillValue += (1 - fillValue) * k, meter = fillValue; true when complete.
     bool rubFill(float k);
-    // The sensor first touched `patch` of a layer whose patch layer is child 0 of `layer`.
+    // The sensor first touched `patch`, one of the children of `patches`.
     // True when the step completes (then every patch of the layer is shown).
-    bool patchFill(vel::GameObject& patch, vel::GameObject& layer);
+    bool patchFill(vel::GameObject& patch, vel::GameObject& patches);
     // Meter to 0, fillValue to 0, meter hidden.
     void resetAndHideMeter();
     // A burst, the optional voice and the chime; stops the working sound and particles.

@@ -219,7 +219,7 @@ TEST(SelfPlay, DrivesAPatchToolThroughTheInputPathToThePhoto) {
                                                                                GameObject& patch) {
             ++touches;
             L.salon().showMeter();
-            if (!L.salon().patchFill(patch, *level.foam)) return;
+            if (!L.salon().patchFill(patch, level.foam->child(0))) return;
             L.salon().resetAndHideMeter();
             L.salon().completionFeedback(false);
             L.salon().retireTool(*self.parent(), &self);
@@ -248,7 +248,7 @@ struct SpongeRows {
                }},
                velvetina::begin{"fixtureSpongeCollider", velvetina::tag("mask"),
                                 [&level](level3& L, GameObject& self, GameObject& patch) {
-                                    if (!L.salon().patchFill(patch, *level.foam)) return;
+                                    if (!L.salon().patchFill(patch, level.foam->child(0))) return;
                                     L.salon().retireTool(*self.parent(), &self);
                                     L.salon().sendHome(*self.parent(), vel::Ease::linear, 0.7f);
                                     L.cameraBtn->setActive(true);

@@ -14,7 +14,7 @@ namespace {
 
 using velvetina::test::LevelRig;
 
-// Patches under child 0 of a layer, each with a hidden sprite, a collider and a resting pulse.
+// A layer group and its patches, each with a hidden sprite, a collider and a resting pulse.
 vel::GameObject& patchLayer(LevelRig& rig, int count) {
     vel::GameObject& layer = rig.object("foam");
     vel::GameObject& patches = rig.object("patches", {}, &layer);
@@ -53,7 +53,7 @@ TEST(LevelFill, PatchFillCompletesAtFourFifthsOrAllAndThenShowsEveryPatch) {
         vel::GameObject& patches = layer.child(0);
         int touched = 0;
         bool done = false;
-        while (!done && touched < c.patches) done = rig.level->salon().patchFill(patches.child(touched++), layer);
+        while (!done && touched < c.patches) done = rig.level->salon().patchFill(patches.child(touched++), patches);
         EXPECT_TRUE(done);
         EXPECT_EQ(touched, c.completesOn) << c.patches << " patches";
         EXPECT_EQ(rig.level->salon().MaskCounter(), c.completesOn);
@@ -67,11 +67,9 @@ TEST(LevelFill, PatchFillCompletesAtFourFifthsOrAllAndThenShowsEveryPatch) {
 
 TEST(LevelFill, ALayerWithoutPatchesEndsTheHandler) {
     LevelRig rig;
-    vel::GameObject& layer = rig.object("empty");
+    vel::GameObject& patches = rig.object("patches");
     vel::GameObject& patch = rig.object("stray");
-    EXPECT_THROW(rig.level->salon().patchFill(patch, layer), vel::MissingData);
-    rig.object("patches", {}, &layer);
-    EXPECT_THROW(rig.level->salon().patchFill(patch, layer), vel::MissingData);
+    EXPECT_THROW(rig.level->salon().patchFill(patch, patches), vel::MissingData);
     EXPECT_EQ(rig.level->salon().MaskCounter(), 0);
 }
 

@@ -79,6 +79,14 @@ public:
         sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
     }
     std::string text() const { return stream_.str(); }
+    // The warnings so far whose line holds `what`.
+    int warningsWith(const std::string& what) const {
+        std::istringstream lines(text());
+        int n = 0;
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("[warning]") && line.find(what) != std::string::npos) ++n;
+        return n;
+    }
 
 private:
     std::ostringstream stream_;

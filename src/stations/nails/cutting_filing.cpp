@@ -6,6 +6,7 @@
 #include "platform/fx/animator.hpp"
 #include "platform/tween/tweens.hpp"
 #include "stations/nails/nail_hand.hpp"
+#include "stations/nails/nail_pieces.hpp"
 #include "stations/nails/nail_tools.hpp"
 
 namespace velvetina::nails {
@@ -16,9 +17,9 @@ namespace {
 
 constexpr int kNailsPerStage = 5;
 
-// A tool set of group2 (child 0 the cutting set, child 1 the filing set) bounces to local x.
-void bounceSet(level3& level, int set, float x) {
-    vel::tween::moveLocal(level.group2->child(set), {x, 0, 0}, 0.8f).ease(vel::Ease::easeInOutBounce).owner(level);
+// A tool set of group2 bounces to local x.
+void bounceSet(level3& level, std::string_view set, float x) {
+    vel::tween::moveLocal(piece(*level.group2, set), {x, 0, 0}, 0.8f).ease(vel::Ease::easeInOutBounce).owner(level);
 }
 
 // The chime and a burst, no voice: a stage is over.
@@ -35,7 +36,7 @@ vel::Routine CuttingFiling::nailCuttingWorking() {
     vel::tween::moveLocal(*L.group1, {-11.55f, 0, 0}, 1.5f).ease(vel::Ease::easeInCubic).owner(L);
     co_await vel::seconds(1.5f);
     L.table->setActive(false);
-    bounceSet(L, 0, 0);
+    bounceSet(L, pieces::kCuttingSet, 0);
     next(cuttingSetArrived);
 }
 
@@ -63,9 +64,9 @@ vel::Routine CuttingFiling::filingSetCome() {
     cutterCounter = 0;
     stageDone(L);
     co_await vel::seconds(0.5f);
-    bounceSet(L, 0, 30);
+    bounceSet(L, pieces::kCuttingSet, 30);
     co_await vel::seconds(0.5f);
-    bounceSet(L, 1, 0);
+    bounceSet(L, pieces::kFilingSet, 0);
     co_await vel::seconds(1.0f);
     H.circlesN = H.circlesN2;
     H.circlesN->setActive(true);
@@ -94,7 +95,7 @@ void CuttingFiling::cutNailFun(vel::GameObject& currentNail) {
 vel::Routine CuttingFiling::cutterMove(vel::Ref<vel::GameObject> currentNail) {
     level3& L = level();
     setBoxCollider(*currentNail, false);
-    setBoxCollider(nailCutter->child(0), false);
+    setSensor(*nailCutter, false);
     setBoxCollider(*nailCutter, false);
     stopTool(*nailCutter);
     const vel::Vec3 at = L.part<NailHand>().chosenNail().transform().position() + vel::Vec3{0.9f, 0.9f, 0};
@@ -106,8 +107,8 @@ vel::Routine CuttingFiling::cutterMove(vel::Ref<vel::GameObject> currentNail) {
     motion.play();
     co_await vel::seconds(0.2f);
     cutterSound->play();
-    currentNail->child(0).setActive(false);
-    currentNail->child(1).setActive(true);
+    piece(*currentNail, pieces::kTip).setActive(false);
+    piece(*currentNail, pieces::kEdge).setActive(true);
     co_await vel::seconds(1.0f);
     vel::tween::scale(*nailCutter, {0.5f, 0.5f, 0}, 0.4f).ease(vel::Ease::easeInCubic).owner(L);
     vel::tween::moveLocal(*nailCutter, {0, -0.21f, 0}, 0.4f).ease(vel::Ease::easeInCubic).owner(L);
@@ -132,11 +133,11 @@ vel::Routine CuttingFiling::filerBlink() {
 void CuttingFiling::filerRub(vel::GameObject& currentNail) {
     level3& L = level();
     if (!L.rubSound->isPlaying()) L.rubSound->play();
-    vel::ParticleSystem& dust = nailFiler->child(1).require<vel::ParticleSystem>();
+    vel::ParticleSystem& dust = piece<vel::ParticleSystem>(*nailFiler, pieces::kFileDust);
     dust.play();
     L.salon().showMeter();
     const bool complete = L.salon().rubFill(salon::kRubRate);
-    setOpacity(L, currentNail.child(1), 1.0f - L.statusSlider->value);
+    setOpacity(L, piece(currentNail, pieces::kEdge), 1.0f - L.statusSlider->value);
     if (!complete) return;
 
     setBoxCollider(currentNail, false);
@@ -171,7 +172,7 @@ vel::Routine CuttingFiling::circleAppear2() {
     H.nailCounter = 0;
     filerCounter = 0;
     stageDone(L);
-    bounceSet(L, 1, 20);
+    bounceSet(L, pieces::kFilingSet, 20);
     co_await vel::seconds(0.1f);
     next(filingDone);
 }
@@ -209,7 +210,7 @@ const ToolRows kCuttingFilingRows{
         setSensor(self, false);
         setPulse(self, true);
         scaleTo(self, 0.3f);
-        self.child(1).require<vel::ParticleSystem>().stop();
+        piece<vel::ParticleSystem>(self, pieces::kFileDust).stop();
         self.transform().setLocalRotation(0.0f);
     }},
     begin{"cutterCollider", tag("Respawn"),

@@ -1,9 +1,8 @@
 #pragma once
 // The doll's hand shown large for the nail work, its five nails and the tap circles that choose
 // one; the nail stations share it. A nail (tag "Respawn", a box collider on only while it is a
-// tool's target) holds, in order: the long tip, the cut edge, the polish layer (its picture the
-// finished colour; child 0 the preview drawn inside the painted patches, child 1 the patches)
-// and three decoration layers. A tap circle is named by its nail's index.
+// tool's target) holds the pieces named in nail_pieces.hpp. A tap circle is named by its nail's
+// index.
 
 #include "level/station.hpp"
 #include "platform/core/game_object.hpp"

@@ -8,6 +8,7 @@
 #include "platform/tween/tweens.hpp"
 #include "stations/shared/grid_panels.hpp"
 #include "stations/nails/nail_hand.hpp"
+#include "stations/nails/nail_pieces.hpp"
 #include "stations/nails/nail_tools.hpp"
 
 namespace velvetina::nails {
@@ -58,7 +59,8 @@ void PolishDecoration::circleClickDeco(vel::GameObject& currentCircle) {
     vel::GameObject& nail = H.nail(i);
     H.currentNail = vel::Ref<vel::GameObject>(&nail);
     G.decoNail = {H.currentNail};
-    for (long long child = 2; child <= 5; ++child) G.decoNail.emplace_back(&nail.child(child));
+    G.decoNail.emplace_back(&piece(nail, pieces::kPolish));
+    for (std::string_view layer : pieces::kDecorationLayers) G.decoNail.emplace_back(&piece(nail, layer));
     nail.require<vel::SpriteRenderer>().setSprite(defaulNail);
     grids::showPictures(*vel::at(G.decGrids, 1, "decGrids"), G.nailColor3);
     grids::showPictures(*vel::at(G.decGrids, 2, "decGrids"), G.nailTexture3);
@@ -66,7 +68,7 @@ void PolishDecoration::circleClickDeco(vel::GameObject& currentCircle) {
     for (long long k = 2; k <= 4; ++k) G.decoNail[static_cast<std::size_t>(k)]->setActive(false);
     L.circle2->setActive(false);
     G.circle1->setActive(false);
-    G.maskNail = vel::Ref<vel::GameObject>(&polishLayer().child(1));
+    G.maskNail = vel::Ref<vel::GameObject>(&piece(polishLayer(), pieces::kPolishPatches));
     grids::clearPatches(*G.maskNail);
     H.poseForNail(i);
     next(polishCircleChosen);
@@ -82,10 +84,10 @@ void PolishDecoration::nailColorClick() {
     L.clickEffect->transform().setPosition(button.transform().position());
     L.clickEffect->play();
     grids::ringOn(*L.circle2, button);
-    vel::GameObject& preview = polishLayer().child(0);
+    vel::GameObject& preview = piece(polishLayer(), pieces::kPolishPreview);
     preview.setActive(true);
     preview.require<vel::SpriteRenderer>().setSprite(grids::itemImage(button).picture);
-    G.maskNail = vel::Ref<vel::GameObject>(&polishLayer().child(1));
+    G.maskNail = vel::Ref<vel::GameObject>(&piece(polishLayer(), pieces::kPolishPatches));
     grids::armPatches(*G.maskNail);
     L.stopSequence("twinkleUnpainted");
     L.startSequence(grids::twinkleUnpainted(G.maskNail, G.makeupParticle), "twinkleUnpainted");
@@ -113,7 +115,7 @@ void PolishDecoration::brushRubNail(vel::GameObject& collision) {
     retire(*brushNail);
     grids::clearPatches(*G.maskNail);
     vel::GameObject& layer = polishLayer();
-    vel::GameObject& preview = layer.child(0);
+    vel::GameObject& preview = piece(layer, pieces::kPolishPreview);
     preview.setActive(false);
     vel::SpriteRenderer& colour = layer.require<vel::SpriteRenderer>();
     colour.visible = true;
@@ -140,7 +142,7 @@ void PolishDecoration::tickNailDecoPress() {
     next(nailDecorationDone);
     retire(*brushNail);
     // Polish painted so far stays on the nail.
-    if (G.maskNail && !grids::keepPainted(*G.maskNail)) polishLayer().child(0).setActive(false);
+    if (G.maskNail && !grids::keepPainted(*G.maskNail)) piece(polishLayer(), pieces::kPolishPreview).setActive(false);
     scaleTo(*brushNail, 0.7f);
     brushTo(L, *brushNail, {-10, -5, 0}, 0.7f);
 }
@@ -152,8 +154,8 @@ void PolishDecoration::skip() {
     L.group1->setActive(false);
     L.group2->setActive(false);
     for (int i = 0; i < kNails; ++i) {
-        H.nail(i).child(0).setActive(false);
-        H.nail(i).child(1).setActive(false);
+        piece(H.nail(i), pieces::kTip).setActive(false);
+        piece(H.nail(i), pieces::kEdge).setActive(false);
     }
     L.rays->transform().setLocalPosition(salon::kRaysAway);
     L.headCollider->setActive(false);

@@ -1,31 +1,40 @@
 #pragma once
 // What every station family does to its tools and layers: colliders, pulse, sensor, scale,
-// sprites and their alpha, mask patches, and tray slides.
+// sprites and their alpha, mask patches, and tray slides. What they look for in a scene: a
+// layer group's patch layer, named kPatches, and a tool's sensor, the child with a drag
+// behaviour that the tool rows' contact rows name (`sensorOf`).
 
 #include "level/level3.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/sprite.hpp"
 #include "shell/motion/motion_behaviours.hpp"
+#include "stations/shared/scene_pieces.hpp"
+
+#include <string_view>
 
 namespace velvetina {
 
-// The patches of a layer group: the children of its child 0.
-template <typename F>
-void forEachPatch(vel::GameObject& group, F&& visit) {
-    vel::GameObject& layer = group.child(0);
-    for (std::size_t i = 0; i < layer.childCount(); ++i) visit(layer.child(static_cast<long long>(i)));
-}
+// The layer of patches under a layer group (a foam, a mask, a nail's polish).
+inline constexpr std::string_view kPatches = "patches";
+
+// Each child in turn; a visit may move or add children of `group`.
 template <typename F>
 void forEachChild(vel::GameObject& group, F&& visit) {
-    for (std::size_t i = 0; i < group.childCount(); ++i) visit(group.child(static_cast<long long>(i)));
+    for (std::size_t i = 0; i < group.childCount(); ++i) visit(*group.children()[i]);
+}
+// The patches of a layer group.
+template <typename F>
+void forEachPatch(vel::GameObject& group, F&& visit) {
+    forEachChild(piece(group, kPatches), visit);
 }
 
 inline void setBoxCollider(vel::GameObject& object, bool on) { object.require<vel::BoxCollider>().setEnabled(on); }
 
-// What the tool rows do to a tool: its pulse, its sensor (child 0), its scale, its sprite.
+// What the tool rows do to a tool: its pulse, its sensor, its scale, its sprite.
 inline void setPulse(vel::GameObject& tool, bool on) { tool.require<ScaleHelper2>().setEnabled(on); }
-inline void setSensor(vel::GameObject& tool, bool on) { setBoxCollider(tool.child(0), on); }
+// A tool without a sensor child is reported as missing scene data.
+void setSensor(vel::GameObject& tool, bool on);
 inline void scaleTo(vel::GameObject& tool, float s) { tool.transform().setLocalScale({s, s, s}); }
 inline void growBy(vel::GameObject& tool, float d) {
     tool.transform().setLocalScale(tool.transform().localScale() + vel::Vec3{d, d, d});

@@ -3,6 +3,7 @@
 // `piece`).
 
 #include "stations/shared/scene_pieces.hpp"
+#include "stations/shared/tool_helpers.hpp"
 
 #include <string_view>
 
@@ -11,7 +12,7 @@ namespace velvetina::spa {
 namespace pieces {
 
 // Under `foam` and `foam2`: the layer of patches the tools touch (foam patches, mask patches).
-inline constexpr std::string_view kPatches = "patches";
+inline constexpr std::string_view kPatches = velvetina::kPatches;
 // Under `foam` where the scene has the sponge: the lather the sponge wash shows.
 inline constexpr std::string_view kLather = "lather";
 // Under each mask patch: the glossy wet look that comes with it.

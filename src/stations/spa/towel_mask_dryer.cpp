@@ -60,7 +60,7 @@ void TowelMaskDryer::maskApply(vel::GameObject& collision) {
         spa.bubbles->play();
     }
     salon().showMeter();
-    bool complete = salon().patchFill(collision, *spa.foam2);
+    bool complete = salon().patchFill(collision, piece(*spa.foam2, pieces::kPatches));
     piece(collision, pieces::kGloss).setActive(true);
     if (!complete) return;
 

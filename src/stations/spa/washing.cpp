@@ -34,7 +34,7 @@ void Washing::soapRub(vel::GameObject& collision) {
         spa.bubbles->play();
     }
     salon().showMeter();
-    if (!salon().patchFill(collision, *spa.foam)) return;
+    if (!salon().patchFill(collision, piece(*spa.foam, pieces::kPatches))) return;
 
     finishPatchTool(level(), *soap, piece(*soap, pieces::kSoapSensor), level().rubSound.get());
     scaleTo(*soap, kSoapAtRest);  // home at its resting size, not the picked-up one
@@ -53,7 +53,7 @@ void Washing::shampooApply(vel::GameObject& collision) {
     pour.play();
     bottle.play();
     salon().showMeter();
-    if (!salon().patchFill(collision, *spa.foam)) return;
+    if (!salon().patchFill(collision, piece(*spa.foam, pieces::kPatches))) return;
 
     finishPatchTool(level(), *shampoo, piece(*shampoo, pieces::kShampooSensor), dropSound.get());
     scaleTo(*shampoo, kShampooAtRest);
@@ -88,7 +88,7 @@ void Washing::showerRub2(vel::GameObject& collision) {
         spa.bubbles->play();
     }
     salon().showMeter();
-    bool complete = salon().patchFill(collision, *spa.foam);
+    bool complete = salon().patchFill(collision, piece(*spa.foam, pieces::kPatches));
     setOpacity(L, *spa.waterDrops, L.statusSlider->value);
     if (!complete) return;
 

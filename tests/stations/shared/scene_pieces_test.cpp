@@ -1,13 +1,16 @@
 // A piece asked for by name: found among the owner's children, or the handler stops with one
-// warning per scene naming the owner and the piece.
+// warning per scene naming the owner and the piece. The real levels hold every piece their
+// self-play asks for.
 
 #include "platform/core/engine.hpp"
 #include "platform/render/sprite.hpp"
 #include "stations/shared/scene_pieces.hpp"
 #include "storage/test_support.hpp"
+#include "support/scratch.hpp"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -27,12 +30,6 @@ public:
     std::vector<std::unique_ptr<vel::GameObject>> build(vel::Engine&, std::string_view) override { return {}; }
 };
 
-int count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 TEST(ScenePieces, AMissingPieceIsOneWarningNamingOwnerAndPiece) {
     EmptyScenes scenes;
     vel::Engine engine;
@@ -46,19 +43,33 @@ TEST(ScenePieces, AMissingPieceIsOneWarningNamingOwnerAndPiece) {
 
     engine.runFrames(3);
     EXPECT_EQ(lamp.lit, 0);
-    EXPECT_EQ(count(log.text(), "\"desk/stand\" has no child \"bulb\""), 1) << log.text();
+    EXPECT_EQ(log.warningsWith("\"desk/stand\" has no child \"bulb\""), 1) << log.text();
 
     // Named right but without the component asked for: stopped again, said once.
     bulb.setName("bulb");
     engine.runFrames(3);
     EXPECT_EQ(lamp.lit, 0);
-    EXPECT_EQ(count(log.text(), "\"desk/stand/bulb\" has no"), 1) << log.text();
+    EXPECT_EQ(log.warningsWith("\"desk/stand/bulb\" has no"), 1) << log.text();
 
     // With the piece whole, the handler runs through.
     bulb.addComponent<vel::SpriteRenderer>().visible = false;
     engine.runFrames(2);
     EXPECT_EQ(lamp.lit, 2);
     EXPECT_TRUE(bulb.require<vel::SpriteRenderer>().visible);
+}
+
+TEST(ScenePieces, EveryLevelHoldsThePiecesItsSelfPlayAsksFor) {
+    namespace fs = std::filesystem;
+    for (const char* scene : {"level0", "level1", "level2", "level3", "level4", "level5", "level6"}) {
+        fs::path dir = testsupport::scratchFolder(std::string("scene-pieces-") + scene);
+        auto run = testsupport::runCommand(std::string(VELVETINA_BINARY) + " --scene " + scene +
+                                           " --headless --autoplay --seed 7 --pictures " + (dir / "pictures").string() +
+                                           " --prefs " + (dir / "prefs.json").string() + " --log-level warn");
+        EXPECT_EQ(run.status, 0) << scene << ":\n" << run.output;
+        EXPECT_NE(run.output.find(std::string(scene) + " complete after"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("missing scene data"), std::string::npos) << scene << ":\n" << run.output;
+        fs::remove_all(dir);
+    }
 }
 
 }  // namespace
