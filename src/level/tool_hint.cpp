@@ -20,18 +20,26 @@ bool contains(const std::vector<const vel::GameObject*>& list, const vel::GameOb
     return std::find(list.begin(), list.end(), o) != list.end();
 }
 
-// The target nearest the tool's sensor.
+vel::GameObject* nearestTo(vel::Vec3 from, const std::vector<vel::GameObject*>& objects) {
+    vel::GameObject* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (vel::GameObject* o : objects) {
+        vel::Vec3 d = o->transform().position() - from;
+        float distance = d.x * d.x + d.y * d.y;
+        if (distance < bestDistance) bestDistance = distance, best = o;
+    }
+    return best;
+}
+
+// The target nearest the tool's sensor; while none is open, the nearest place that opens once
+// the tool is held.
 vel::GameObject* nearestTarget(vel::Engine& engine, vel::GameObject& tool) {
     vel::GameObject& sensor = velvetina::sensorOf(tool);
     vel::Vec3 from = sensor.transform().position();
-    vel::GameObject* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::max();
-    for (const auto& target : velvetina::targetsFor(engine, tool, sensor)) {
-        vel::Vec3 d = target.object->transform().position() - from;
-        float distance = d.x * d.x + d.y * d.y;
-        if (distance < bestDistance) bestDistance = distance, best = target.object;
-    }
-    return best;
+    std::vector<vel::GameObject*> open;
+    for (const auto& target : velvetina::targetsFor(engine, tool, sensor)) open.push_back(target.object);
+    if (open.empty()) return nearestTo(from, velvetina::closedPlacesFor(engine, tool, sensor));
+    return nearestTo(from, open);
 }
 
 // The first button of the first button row that a child can press now.

@@ -1,10 +1,11 @@
 #pragma once
 // Help for a child who waits: once something can be used and nothing has touched the screen for
 // a while (the "hints.delay" setting in seconds, 0 for never), a hand shows the move on what the
-// child can use now: from the tool last offered to its target, a tap on a tool that is pressed,
-// a grid item's tap or a picture's way onto the doll when no tool is offered. At the start of a
-// grid phase the first hint comes at once. The hand hides at the next touch, while anything is
-// held and while the level shows its own hand. It only shows; it changes no step.
+// child can use now: from the tool last offered to its target (or to the place that opens once
+// it is held), a tap on a tool that is pressed, a grid item's tap or a picture's way onto the
+// doll when no tool is offered. At the start of a grid phase the first hint comes at once. The
+// hand hides at the next touch, while anything is held and while the level shows its own hand.
+// It only shows; it changes no step.
 
 #include "platform/core/component.hpp"
 

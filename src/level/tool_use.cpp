@@ -71,4 +71,22 @@ std::vector<ToolTarget> targetsFor(vel::Engine& engine, vel::GameObject& tool, v
     return out;
 }
 
+std::vector<vel::GameObject*> closedPlacesFor(vel::Engine& engine, vel::GameObject& tool, vel::GameObject& sensor) {
+    std::vector<const Match*> named;
+    auto collect = [&](const ContactRow& r) {
+        if (r.self.matches(sensor) && r.other.tag().empty()) named.push_back(&r.other);
+        return true;
+    };
+    ToolRowRegistry::global().forEachBegin(collect);
+    ToolRowRegistry::global().forEachStay(collect);
+    std::vector<vel::GameObject*> out;
+    if (named.empty()) return out;
+    engine.forEachObject([&](vel::GameObject& o) {
+        if (!o.activeInHierarchy() || !o.getComponent<vel::Collider>() || colliderOn(o) || isWithin(o, tool)) return;
+        for (const Match* m : named)
+            if (m->matches(o)) return out.push_back(&o);
+    });
+    return out;
+}
+
 }  // namespace velvetina

@@ -27,6 +27,11 @@ struct ToolTarget {
 // in scene order.
 std::vector<ToolTarget> targetsFor(vel::Engine& engine, vel::GameObject& tool, vel::GameObject& sensor);
 
+// The places outside `tool` that a contact row of `sensor` names by name (not by tag) and that
+// wait with their colliders off: a place that opens only while its tool is held, such as a
+// nail-shape piece's place on the nail.
+std::vector<vel::GameObject*> closedPlacesFor(vel::Engine& engine, vel::GameObject& tool, vel::GameObject& sensor);
+
 // True when `o` is active in the hierarchy and one of its colliders is enabled.
 bool colliderOn(const vel::GameObject& o);
 

@@ -17,8 +17,8 @@ using vel::GameObject;
 struct HintScene {
     explicit HintScene(LevelRig& rig, float delay = ToolHint::kDefaultDelay) : rig(rig) {
         brush = &rig.tool("fixtureHintBrush", {-5, -3, 0});
-        GameObject& target = rig.object("fixtureHintTarget", {3, 1, 0});
-        target.addComponent<vel::BoxCollider>().size = {1, 1, 0};
+        target = &rig.object("fixtureHintTarget", {3, 1, 0});
+        target->addComponent<vel::BoxCollider>().size = {1, 1, 0};
         bell = &rig.tool("fixtureHintBell", {6, -3, 0});
         bell->getComponent<vel::BoxCollider>()->setEnabled(false);
         rig.hand->setActive(false);  // the level's own hand is away
@@ -30,6 +30,7 @@ struct HintScene {
     }
     LevelRig& rig;
     GameObject* brush = nullptr;
+    GameObject* target = nullptr;
     GameObject* bell = nullptr;
     GameObject* hand = nullptr;
     ToolHint* hint = nullptr;
@@ -65,6 +66,24 @@ TEST(ToolHint, AfterTheDelayTheHandShowsTheDragAndHidesAtTheNextTouch) {
     EXPECT_FALSE(scene.hand->activeSelf()) << "the wait starts again at the touch";
     rig.seconds(1.0);
     EXPECT_TRUE(scene.hand->activeSelf());
+}
+
+TEST(ToolHint, APlaceThatOpensOnlyWhileTheToolIsHeldIsWhereTheDragGoes) {
+    velvetina::ToolRowsRegistration registration(kHintRows);
+    LevelRig rig;
+    HintScene scene(rig);
+    scene.target->getComponent<vel::BoxCollider>()->setEnabled(false);
+    rig.seconds(5.2);
+    ASSERT_EQ(scene.hint->pointsAt(), scene.brush);
+    rig.seconds(0.7);
+    EXPECT_GT(scene.hand->transform().position().x, -4) << "the hand moves from the tool towards the place";
+
+    // A place that is not there at all shows nothing to drag to.
+    scene.target->setActive(false);
+    rig.frames(1);
+    EXPECT_FALSE(scene.hand->activeSelf());
+    rig.seconds(6);
+    EXPECT_FALSE(scene.hand->activeSelf());
 }
 
 TEST(ToolHint, APressedToolIsTappedAtItsPlace) {

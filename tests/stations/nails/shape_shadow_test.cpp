@@ -1,6 +1,8 @@
 // The nail shape on the real "level5" scene: its category on the decoration bar, the two pieces,
-// the mixture painted and the overlay filed patch by patch, and the bar coming back.
+// the mixture painted and the overlay filed patch by patch, the bar coming back, and the hint
+// for a child who does not find the pieces.
 
+#include "level/tool_hint.hpp"
 #include "level5_rig.hpp"
 #include "stations/nails/shape_shadow.hpp"
 
@@ -109,6 +111,48 @@ TEST(NailShape, TheWholeChainOnTheChosenNailEndsWithThePiecesAndFileGoneAndTheBa
     EXPECT_TRUE(first.activeSelf());
     expectNear(first.transform().position(), rig.grids().gridPos2->transform().position());
     EXPECT_EQ(rig.grids().btnSelected, 0);
+}
+
+float distance(const vel::GameObject& a, const vel::GameObject& b) {
+    return (a.transform().position().xy() - b.transform().position().xy()).length();
+}
+
+TEST(NailShape, AChildWhoWaitsIsShownEachPieceOnItsWayToItsPlace) {
+    Level5Rig rig;
+    ShapeShadow& shape = rig.level->part<ShapeShadow>();
+    ToolHint* hint = nullptr;
+    rig.engine.forEachObject([&](vel::GameObject& o) {
+        if (auto* h = o.getComponent<ToolHint>()) hint = h;
+    });
+    ASSERT_NE(hint, nullptr);
+    rig.level->group1->setActive(false);  // the spa tray has gone
+    rig.level->startStation("circleAppear3");
+    rig.seconds(2.0);
+    rig.tap(rig.circle(*rig.hand().circlesN3, 2));
+    rig.seconds(0.3);
+    rig.pressUi(*rig.grids().gridBtns->findChild("shape"));
+    rig.seconds(1.2);
+    ASSERT_TRUE(Level5Rig::usable(*shape.shapeP));
+
+    auto expectShownOnItsWay = [&](vel::GameObject& piece, vel::GameObject& place) {
+        rig.seconds(hint->delay + 0.1);
+        ASSERT_EQ(hint->pointsAt(), &piece) << piece.name();
+        vel::GameObject& hand = *hint->hand;
+        const float start = distance(hand, place);
+        EXPECT_LT(distance(hand, piece), 1.0f) << "the hand starts at " << piece.name();
+        rig.seconds(0.6);
+        EXPECT_LT(distance(hand, place), start - 1.0f) << "the hand moves to " << place.name();
+    };
+    expectShownOnItsWay(*shape.shapeP, *shape.shapeS);
+
+    // Placed, painted: the shadow piece is offered and shown the same way.
+    shape.shapePlaceOnNailFun();
+    rig.seconds(1.6);
+    vel::GameObject& patches = *shape.maskMixS;
+    for (std::size_t k = 0; k < patches.childCount(); ++k) shape.brushSRub(*patches.children()[k]);
+    rig.seconds(4.0);
+    ASSERT_TRUE(Level5Rig::usable(*shape.shadowP));
+    expectShownOnItsWay(*shape.shadowP, *shape.shadowS);
 }
 
 }  // namespace
