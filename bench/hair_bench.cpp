@@ -24,8 +24,10 @@ void BM_HairPhaseFrameBrushHeld(benchmark::State& state) {
     vel::Vec2 beside{head.x + 5.2f, head.y - 2.6f};
     bool held = rig.hold(*hair.brush1, beside);
     int live = 0;
-    for (auto& patch : hair.hairMask->children()) live += patch->require<vel::CircleCollider>().enabled() ? 1 : 0;
-    if (!held || live != static_cast<int>(hair.hairMask->childCount())) {
+    vel::GameObject* armed = hair.armedPatches.get();
+    if (armed)
+        for (auto& patch : armed->children()) live += patch->require<vel::CircleCollider>().enabled() ? 1 : 0;
+    if (!held || !armed || live != static_cast<int>(armed->childCount())) {
         state.SkipWithError("the brush is not held over a fully armed hair reveal");
         return;
     }

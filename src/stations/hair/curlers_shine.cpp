@@ -66,13 +66,15 @@ void CurlersShine::curlerTouch(vel::GameObject& curentCurler) {
     HairShared& hair = L.part<HairShared>();
     hair.dec1->setActive(false);
     if (!hair.isCurlerWorking) {
-        hair.isCurlerWorking = true;
         vel::GameObject& upper = *hair.upperStyle;
         vel::GameObject& curl = curlerForStyle(*this, hair, curentCurler);
-        upper.require<vel::SpriteRenderer>().sprite = inHairColour(hair, curl.child(1).require<vel::SpriteRenderer>().sprite);
-        upper.transform().setLocalPosition(vel::at(hairCurlPos, curlerNumber(curl), "hairCurlPos"));
+        const vel::Picture curled = inHairColour(hair, curl.child(1).require<vel::SpriteRenderer>().sprite);
+        const vel::Vec3 at = vel::at(hairCurlPos, curlerNumber(curl), "hairCurlPos");
+        armPatches(hair, curled);
+        hair.isCurlerWorking = true;
+        upper.require<vel::SpriteRenderer>().sprite = curled;
+        upper.transform().setLocalPosition(at);
         if (script().flag("curlsAtFullScale")) upper.transform().setLocalScale({1, 1, 1});
-        armPatches(hair);
         setOpacity(L, *hair.lowerStyle, 1.0f);
         upper.setActive(true);
         resetCount(L);

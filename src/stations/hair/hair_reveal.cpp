@@ -1,17 +1,41 @@
 #include "stations/hair/hair_reveal.hpp"
 
 #include "stations/shared/grid_panels.hpp"
+#include "stations/shared/scene_pieces.hpp"
 #include "platform/render/sprite.hpp"
+
+#include <string_view>
 
 namespace velvetina::hair {
 
 STATION_REGISTER(HairShared);
 
-void armPatches(HairShared& hair) { grids::armPatches(*hair.hairMask); }
-void closePatches(HairShared& hair) { grids::clearPatches(*hair.hairMask); }
+namespace {
+
+std::string_view fileStem(std::string_view path) {
+    if (std::size_t slash = path.rfind('/'); slash != std::string_view::npos) path.remove_prefix(slash + 1);
+    return path.substr(0, path.find('.'));
+}
+
+}  // namespace
+
+void armPatches(HairShared& hair, const vel::Picture& picture) {
+    vel::GameObject& laid = piece(*hair.hairMask, fileStem(picture.path));
+    closePatches(hair);
+    for (auto& group : hair.hairMask->children()) group->setActive(group.get() == &laid);
+    grids::armPatches(laid);
+    hair.armedPatches = &laid;
+}
+
+void closePatches(HairShared& hair) {
+    for (auto& group : hair.hairMask->children()) grids::clearPatches(*group);
+}
+
 void openPatch(vel::GameObject& patch) { grids::paintPatch(patch); }
 
-int patchCount(const HairShared& hair) { return static_cast<int>(hair.hairMask->childCount()); }
+int patchCount(const HairShared& hair) {
+    return hair.armedPatches ? static_cast<int>(hair.armedPatches->childCount()) : 0;
+}
 
 void commitHair(HairShared& hair) {
     vel::GameObject& lower = *hair.lowerStyle;

@@ -9,13 +9,15 @@
 
 namespace velvetina::hair {
 
-// The mask patches (children of hairMask) armed, opened and cleared the way the nail polish
-// patches are (grid_panels.hpp): armed patches are active with the mask off and the collider on,
-// an opened patch shows the new hair and counts no more, cleared ones are inactive.
-void armPatches(HairShared& hair);
+// The mask patches armed, opened and cleared the way the nail polish patches are
+// (grid_panels.hpp): armed patches are active with the mask off and the collider on, an opened
+// patch shows the new hair and counts no more, cleared ones are inactive. Each hair picture has
+// its own patches, laid over what it shows: the group of hairMask named for the picture's file
+// ("style_0" for sprites/hair/style_0.svg). Arming shows that group only.
+void armPatches(HairShared& hair, const vel::Picture& picture);
 void closePatches(HairShared& hair);
 void openPatch(vel::GameObject& patch);
-// Number of mask patches.
+// Number of patches armed last (0 before any arming).
 int patchCount(const HairShared& hair);
 // lowerStyle takes upperStyle's picture, position and scale; upperStyle hides.
 void commitHair(HairShared& hair);

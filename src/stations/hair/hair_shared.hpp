@@ -44,6 +44,8 @@ public:
     // The colour new hair is drawn in: the doll's own until a colour has been applied. Unset
     // when the scene names no doll colours (pictures are then used as they are).
     std::optional<vel::Color> hairColour;
+    // The group of hairMask's patches armed last.
+    vel::Ref<vel::GameObject> armedPatches;
 };
 
 }  // namespace velvetina::hair

@@ -107,13 +107,13 @@ void StyleColour::HairStylestyleSelect(vel::GameObject& obj) {
     growAmongSiblings(obj, {1, 1, 0});
     obj.transform().setLocalScale(obj.transform().localScale() + vel::Vec3{0.08f, 0.08f, 0.08f});
     hair.hairMask->setActive(true);
-    armPatches(hair);
+    const vel::Picture style = inHairColour(hair, vel::at(hairStyleSprites, L.current, "hairStyleSprites"));
+    armPatches(hair, style);
     setOpacity(L, *hair.lowerStyle, 1.0f);
     vel::GameObject& upper = *hair.upperStyle;
     upper.setActive(true);
     upper.transform().setLocalPosition(vel::at(hairFrontPos, L.current, "hairFrontPos"));
-    upper.require<vel::SpriteRenderer>().sprite =
-        inHairColour(hair, vel::at(hairStyleSprites, L.current, "hairStyleSprites"));
+    upper.require<vel::SpriteRenderer>().sprite = style;
     resetCount(L);
     hair.brush2->transform().setLocalPosition(kBrushOffTable);
     bringTool(*hair.brush1, kStyleBrushAt);
@@ -162,12 +162,12 @@ void StyleColour::HairColorSelect() {
     click.play();
     click.transform().setPosition(button.transform().position());
     growAmongSiblings(button, {1.1f, 1.1f, 0});
-    armPatches(hair);
+    // The colour goes on the hair as it is: a curled style stays curled.
+    const vel::Picture dyed = currentHairIn(hair, button.child(0).require<vel::Image>().picture.recolor);
+    armPatches(hair, dyed);
     setOpacity(L, *hair.lowerStyle, 1.0f);
     hair.upperStyle->setActive(true);
-    // The colour goes on the hair as it is: a curled style stays curled.
-    hair.upperStyle->require<vel::SpriteRenderer>().sprite =
-        currentHairIn(hair, button.child(0).require<vel::Image>().picture.recolor);
+    hair.upperStyle->require<vel::SpriteRenderer>().sprite = dyed;
     resetCount(L);
     hair.brush1->transform().setLocalPosition(kBrushOffTable);
     bringTool(*hair.brush2, kColourSprayAt);

@@ -33,26 +33,17 @@ struct HairPhase : SceneRig {
         seconds(2.6);
     }
     HairShared& hair() { return part<HairShared>(); }
-    vel::GameObject& patch(int i) { return hair().hairMask->child(i); }
-    int patches() { return static_cast<int>(hair().hairMask->childCount()); }
+    // The patches armed last.
+    vel::GameObject& patch(int i) { return hair().armedPatches->child(i); }
+    int patches() { return static_cast<int>(hair().armedPatches->childCount()); }
     vel::GameObject& styleButton(int page, int k) { return level->table->child(page).child(k); }
     vel::GameObject& colourButton(int grid, int k) { return hair().colorGrids[grid]->child(0).child(k); }
     vel::GameObject& curler(int k) { return *hair().curlers[k]; }
 
-    // The patches the last arming laid out, each opened by `rub`.
+    // The patches the last arming laid out opened by `rub`, all but one, which completes it.
     template <typename Rub>
     void rubArmedPatches(Rub rub) {
-        std::vector<vel::GameObject*> armed;
-        engine.forEachObject([&](vel::GameObject& o) {
-            if (o.tag() == "mask" && o.activeInHierarchy() && isUnder(o, *hair().hairMask)) armed.push_back(&o);
-        });
-        ASSERT_FALSE(armed.empty());
-        for (vel::GameObject* patch : armed) rub(*patch);
-    }
-    static bool isUnder(const vel::GameObject& o, const vel::GameObject& root) {
-        for (const vel::GameObject* p = o.parent(); p; p = p->parent())
-            if (p == &root) return true;
-        return false;
+        for (int i = 0; i < patches() - 1; ++i) rub(patch(i));
     }
     // The hair the doll shows: its picture's file and its colour.
     vel::Picture shown() { return hair().lowerStyle->require<vel::SpriteRenderer>().sprite; }

@@ -5,6 +5,9 @@
 #include "platform/render/sprite.hpp"
 #include "stations/shared/grid_panels.hpp"
 #include "stations/nails/makeup.hpp"
+#include "stations/hair/curlers_shine.hpp"
+#include "stations/hair/hair_shared.hpp"
+#include "stations/hair/style_colour.hpp"
 #include "support/picture_probe.hpp"
 #include "support/scene_rig.hpp"
 
@@ -87,26 +90,58 @@ std::vector<PaintedStep> nailSteps(testsupport::SceneRig& rig) {
 
 // Painting what shows completes the step: the patches together reveal nearly all the paint, and
 // each reveals a fair part of it on its own (no patch waits where the picture already looks done).
+void expectPaintShows(testsupport::PictureProbe& probe, const PaintedStep& step) {
+    const std::size_t n = step.patches->childCount();
+    ASSERT_GT(n, 0u) << step.what;
+    ASSERT_FALSE(step.pictures.empty()) << step.what;
+    for (const vel::Picture& picture : step.pictures) {
+        Share s = shareOf(probe, picture, *step.preview, *step.patches);
+        const std::string where = step.what + " " + picture.key();
+        ASSERT_GT(s.visible, 0) << where;
+        EXPECT_GE(s.revealed, s.visible * 85 / 100) << where << ": the patches leave paint unrevealed";
+        for (std::size_t k = 0; k < n; ++k)
+            EXPECT_GE(s.own[k] * static_cast<int>(n) * 2, s.visible)
+                << where << ": patch " << step.patches->child(static_cast<long long>(k)).name()
+                << " lies where the paint already shows";
+    }
+}
+
 TEST(PaintShows, EveryPatchOfEveryPaintedStepRevealsItsOwnPartOfEveryChoice) {
     testsupport::PictureProbe probe(VELVETINA_ASSETS_DIR);
     for (const char* scene : {"level3", "level6", "level5"}) {
         testsupport::SceneRig rig(scene);
         std::vector<PaintedStep> steps = std::string(scene) == "level5" ? nailSteps(rig) : makeupSteps(rig, scene);
         ASSERT_FALSE(steps.empty()) << scene;
-        for (const PaintedStep& step : steps) {
-            const std::size_t n = step.patches->childCount();
-            ASSERT_GT(n, 0u) << step.what;
-            ASSERT_FALSE(step.pictures.empty()) << step.what;
-            for (const vel::Picture& picture : step.pictures) {
-                Share s = shareOf(probe, picture, *step.preview, *step.patches);
-                const std::string where = step.what + " " + picture.key();
-                ASSERT_GT(s.visible, 0) << where;
-                EXPECT_GE(s.revealed, s.visible * 85 / 100) << where << ": the patches leave paint unrevealed";
-                for (std::size_t k = 0; k < n; ++k)
-                    EXPECT_GE(s.own[k] * static_cast<int>(n) * 2, s.visible)
-                        << where << ": patch " << step.patches->child(static_cast<long long>(k)).name()
-                        << " lies where the paint already shows";
+        for (const PaintedStep& step : steps) expectPaintShows(probe, step);
+    }
+}
+
+// The hair reveal lays patches for the picture it reveals: every style card's brush, and every
+// curl a curler gives (the colour spray reveals the hair as it is, one of these pictures).
+TEST(PaintShows, EveryHairPictureIsRevealedByItsOwnPatches) {
+    using namespace velvetina::hair;
+    testsupport::PictureProbe probe(VELVETINA_ASSETS_DIR);
+    for (const std::string scene : {"level1", "level2"}) {
+        testsupport::SceneRig rig(scene);
+        rig.level->startStation("hairStyleWorkingCome");
+        rig.seconds(2.6);
+        HairShared& hair = rig.part<HairShared>();
+        auto measure = [&](const std::string& what) {
+            ASSERT_TRUE(hair.armedPatches) << what;
+            const vel::Picture shown = hair.upperStyle->require<vel::SpriteRenderer>().sprite;
+            expectPaintShows(probe, {scene + " " + what, hair.upperStyle.get(), hair.armedPatches.get(), {shown}});
+        };
+        for (auto& page : rig.level->table->children())
+            for (auto& card : page->children()) {
+                rig.part<StyleColour>().HairStylestyleSelect(*card);
+                measure("style card " + card->name());
             }
+        const std::size_t styles = rig.part<StyleColour>().hairStyleSprites.size();
+        for (std::size_t style = 0; style < styles; ++style) {
+            hair.styleCount = static_cast<int>(style);
+            hair.isCurlerWorking = false;
+            rig.part<CurlersShine>().curlerTouch(*hair.curlers.at(0));
+            measure("curls of style " + std::to_string(style));
         }
     }
 }
