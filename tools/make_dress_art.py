@@ -336,6 +336,28 @@ def dress_up():
     item(g, "hair_bow", bow, hair_box)
     item(g, "hair_flower", clip, hair_box)
 
+    # eye looks: the doll's open eyes (whites, iris base) with lashes in the chosen colour, and
+    # the glints that sit over the irises, above the pupils
+    eye_white = ('<linearGradient id="eyelook" x1="0%" y1="0%" x2="0%" y2="100%"><stop offset="0" stop-color="#E4D8F4"/>'
+                 '<stop offset="0.35" stop-color="#FFFFFF"/><stop offset="1" stop-color="#FFFFFF"/></linearGradient>')
+    eye = (f'<ellipse cx="288" cy="312" rx="40" ry="47" fill="url(#eyelook)" {st()}/>'
+           '<circle cx="288" cy="318" r="32" fill="#2F6FB0"/><circle cx="288" cy="318" r="20" fill="#2E1E36"/>'
+           f'<path d="M244,304 C250,270 272,258 292,258 C314,258 330,272 336,290 C326,278 310,270 290,271 '
+           f'C270,272 254,286 250,306 Z" fill="{KEY}" {st()}/>'
+           f'<path d="M262,352 Q288,366 314,352" fill="none" stroke="{OUT}" stroke-width="4" stroke-linecap="round" opacity="0.55"/>')
+    long_lashes = eye + "".join(
+        f'<path d="M{x},{y} C{x - 10},{y - 8} {x - 20},{y - 20} {x - 22},{y - 34} C{x - 12},{y - 24} {x - 2},{y - 16} {x + 8},{y - 8} Z" '
+        f'fill="{KEY}" {st(3)}/>' for x, y in [(252, 290), (262, 276), (276, 266), (292, 262)])
+    winged = eye + (f'<path d="M246,300 C232,296 218,286 206,268 C224,276 238,280 252,284 Z" fill="{KEY}" {st(3)}/>'
+                    f'<path d="M266,352 Q288,362 310,352 L314,360 Q288,374 262,360 Z" fill="{KEY}" {st(2)}/>')
+    look_box = (200, 230, 350, 370)
+    item(g, "eyes_long", mirror(long_lashes), look_box, defs=eye_white)
+    item(g, "eyes_wing", mirror(winged), look_box, defs=eye_white)
+    write(g, "glints_star", svg(700, 1000, mirror(
+        star(300, 304, 11, 'fill="#FFFFFF" opacity="0.95"', 4, 0.35) + star(276, 334, 6, f'fill="{KEY}" {st(1.5)}', 4, 0.4))))
+    write(g, "glints_heart", svg(700, 1000, mirror(
+        '<circle cx="300" cy="304" r="7" fill="#FFFFFF" opacity="0.95"/>' + heart(276, 332, 7, f'fill="{KEY}" {st(1.5)}'))))
+
     # bags hanging from the doll's left hand (viewer's right, hand at (500, 722))
     handbag = (f'<path d="M480,742 C480,704 540,704 540,742" fill="none" stroke="{OUT}" stroke-width="10" stroke-linecap="round"/>'
                f'<path d="M480,742 C480,704 540,704 540,742" fill="none" stroke="#FFD66B" stroke-width="5" stroke-linecap="round"/>'

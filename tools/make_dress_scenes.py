@@ -78,6 +78,30 @@ ACCESSORIES = [
                         ("shoes_boots", ["FF7F6B", "5CC4A8", "C9B6F2", "8E4B9E"])])),
 ]
 
+# The dress-up of "level3", after its makeup: category k dresses slot k (sorting order by body
+# part, as in "level4"); category 4 is the eyes: the slot puts glints over the irises and the
+# doll's open eyes take the look's lashes.
+EYE_COLOURS = ["E8609A", "5BA8E0", "9B7BD8", "5CC4A8"]
+EYE_LOOKS = variants("dress", [("eyes_long", EYE_COLOURS), ("eyes_wing", EYE_COLOURS)])
+GLINTS = [pic(f"dress/{g}", c) for g in ("glints_star", "glints_heart") for c in EYE_COLOURS]
+EYES_CATEGORY = 4
+
+
+def accessory(name):
+    return next(a for a in ACCESSORIES if a[0] == name)
+
+
+LEVEL3_DRESS_UP = [  # category: (slot name, sorting order, items (slot picture, icon))
+    ("crown", accessory("crown")[1], accessory("crown")[4]),
+    ("earRing", accessory("earRing")[1], accessory("earRing")[4]),
+    ("necklace", accessory("necklace")[1], accessory("necklace")[4]),
+    ("dressH", accessory("dressH")[1], accessory("dressH")[4]),
+    ("eyes", 28, [(glint, icon) for glint, (_, icon) in zip(GLINTS, EYE_LOOKS)]),  # above the pupils
+    ("shoes", accessory("shoes")[1], accessory("shoes")[4]),
+    ("dress", accessory("dress")[1], DRESSES),
+]
+assert LEVEL3_DRESS_UP[EYES_CATEGORY][0] == "eyes"
+
 # ---- layout -----------------------------------------------------------------------------------------
 
 POS = [5.0, -0.2]             # where the panel on screen stands
@@ -115,7 +139,7 @@ def grid_cells(n):
 VIEW_H = 5.3  # the panels' viewport height
 
 
-def panel(name, content_name, items, at):
+def panel(name, content_name, items, at, parent="Grids"):
     """A scroll view: child 0 the viewport (child 0 the content of items), child 1 the scroll bar.
     The content starts with its top row whole at the viewport's top."""
     ys = [item["position"][1] for item in items]
@@ -126,9 +150,9 @@ def panel(name, content_name, items, at):
         "components": [
             image("sprites/dress/panel_tall.svg", [4.4, 6.05], raycastTarget=False),
             {"type": "ScrollRect", "size": [3.6, VIEW_H], "horizontal": False, "vertical": True,
-             "content": {"ref": f"Grids/{name}/viewport/{content_name}"},
-             "viewport": {"ref": f"Grids/{name}/viewport"},
-             "verticalScrollbar": {"ref": f"Grids/{name}/scrollbar"}},
+             "content": {"ref": f"{parent}/{name}/viewport/{content_name}"},
+             "viewport": {"ref": f"{parent}/{name}/viewport"},
+             "verticalScrollbar": {"ref": f"{parent}/{name}/scrollbar"}},
         ],
         "children": [
             {"name": "viewport", "position": [-0.15, 0],
@@ -261,8 +285,13 @@ def level3():
             "children": [
                 {"name": "makeupLayers", "children": layers},
                 {"name": "slots", "children": [
-                    {"name": "dressSlot", "active": False, "components": [sprite(None, 18)]}]},
+                    {"name": name, "active": False, "components": [sprite(None, order)]}
+                    for name, order, _ in LEVEL3_DRESS_UP]},
             ]}
+    dress_grids = [panel(f"grid{k}", name, [tap_item(i, icon, "dressUpApply", "look", at)
+                                           for i, ((_, icon), at) in enumerate(zip(items, grid_cells(len(items))))],
+                         POS if k == 0 else OFF, parent="DressGrids")
+                   for k, (name, _, items) in enumerate(LEVEL3_DRESS_UP)]
     fields = {
         "DecoGrid": [{"ref": f"Grids/grid{k}"} for k in range(len(MAKEUP))],
         "makeupArray": [{"ref": f"Doll/makeupLayers/makeup{k}"} for k in range(len(MAKEUP))],
@@ -270,10 +299,12 @@ def level3():
         "lens": {"ref": "Doll/lens"},
         "makeupParticle": {"ref": "Effects/makeupParticle", "component": "ParticleSystem"},
         "tick": {"ref": "Marks/tick"},
-        # the dresses of the column beside the lenses go to slot 6, with pictures of their own
-        "btnSelected": 6,
-        "decoIems": [None] * 6 + [{"ref": "Doll/slots/dressSlot"}],
-        "dressSprites": [[]] * 6 + [[p for p, _ in DRESSES]],
+        # the dress-up after the makeup: its own bar, panels and pictures
+        "dressBar": {"ref": "dressBtns"},
+        "dressGrids": [{"ref": f"DressGrids/grid{k}"} for k in range(len(LEVEL3_DRESS_UP))],
+        "decoIems": [{"ref": f"Doll/slots/{name}"} for name, *_ in LEVEL3_DRESS_UP],
+        "dressSprites": [[p for p, _ in items] for *_, items in LEVEL3_DRESS_UP],
+        "eyeSprites": [p for p, _ in EYE_LOOKS],
         "decSprites8": [p for p, _ in LENSES],
         "decSprites7": [p for p, _ in BANDS],
     }
@@ -284,29 +315,38 @@ def level3():
         {"name": "Brushes", "components": NOT_IN_PHOTO, "position": [-7.9, -1.6], "children": brushes},
         {"name": "Grids", "components": NOT_IN_PHOTO, "children": grids},
         {"name": "gridBtns", "components": NOT_IN_PHOTO, "active": False, "children": [
-            column("lenses", -0.55, LENSES, "LensApply"),
-            column("dresses", 0.75, DRESSES, "dressUpApply"),
-            {"name": "tickBtn", "position": [POS[0], -4.35],
-             "components": [image("sprites/ui/btn_tick.svg", 1.3), button("tickBtnMPress"),
-                            {"type": "HeartBeatAnimationEffect", "intensity": 1.06, "delay": 0.8}]},
+            column("lenses", 0.75, LENSES, "LensApply"),
+            tick_button("tickBtnMPress"),
         ]},
+        {"name": "DressGrids", "components": NOT_IN_PHOTO, "children": dress_grids},
+        dress_bar("dressBtns", LEVEL3_DRESS_UP),
         hud(fields, "level4"),
     ]
     return {"objects": common(objects)}
 
 
-# ---- "level4" ---------------------------------------------------------------------------------------
+def tick_button(operation):
+    return {"name": "tickBtn", "position": [POS[0], -4.35],
+            "components": [image("sprites/ui/btn_tick.svg", 1.3), button(operation),
+                           {"type": "HeartBeatAnimationEffect", "intensity": 1.06, "delay": 0.8}]}
 
-def category_bar():
-    """The accessory categories, one button each (its first item's picture), right of the panel."""
+
+def dress_bar(name, categories):
+    """The dress-up's tick and its category bar, one button a category (its first item's
+    picture), right of the panel."""
     top, step = 2.55, 0.85
     buttons = [{"name": str(k), "position": [0, top - k * step],
                 "components": [image("sprites/ui/grid_btn.svg", 0.8), button("decBtnPress")],
                 "children": [{"name": "icon", "components": [image(items[0][1], 0.62, raycastTarget=False)]}]}
-               for k, (*_, items) in enumerate(ACCESSORIES)]
-    return {"name": "categories", "position": [8.55, 0],
-            "components": [image("sprites/nails/bar_tall.svg", [1.05, 6.5], raycastTarget=False)],
-            "children": buttons}
+               for k, (*_, items) in enumerate(categories)]
+    return {"name": name, "components": NOT_IN_PHOTO, "active": False, "children": [
+        tick_button("tickBtnDPress"),
+        {"name": "categories", "position": [8.55, 0],
+         "components": [image("sprites/nails/bar_tall.svg", [1.05, 6.5], raycastTarget=False)],
+         "children": buttons}]}
+
+
+# ---- "level4" ---------------------------------------------------------------------------------------
 
 
 def level4():
@@ -338,11 +378,7 @@ def level4():
     objects = [
         stage,
         {"name": "Grids", "components": NOT_IN_PHOTO, "children": grids},
-        {"name": "gridBtns", "components": NOT_IN_PHOTO, "active": False, "children": [
-            {"name": "tickBtn", "position": [POS[0], -4.35],
-             "components": [image("sprites/ui/btn_tick.svg", 1.3), button("tickBtnDPress"),
-                            {"type": "HeartBeatAnimationEffect", "intensity": 1.06, "delay": 0.8}]},
-            category_bar()]},
+        dress_bar("gridBtns", ACCESSORIES),
         {"name": "dragProxy", "tag": "dummy", "position": [0, 0, -1],
          "components": [sprite(None, 60, visible=False), image(None, 1.6, enabled=False, raycastTarget=False),
                         {"type": "BoxCollider", "size": [0.8, 0.8], "enabled": False},
@@ -359,5 +395,6 @@ def write(name, scene, about):
 
 
 if __name__ == "__main__":
-    write("level3", level3(), "Makeup room: six makeup panels walked by the tick, lenses and dresses beside them.")
+    write("level3", level3(), "Makeup room: six makeup panels walked by the tick, lenses beside them; then the "
+          "dress-up, its categories picked on a bar or ticked through.")
     write("level4", level4(), "Dressing room: accessory panels walked by the tick; pictures are dragged onto the doll.")

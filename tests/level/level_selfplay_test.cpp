@@ -84,7 +84,7 @@ TEST(LevelSelfPlay, GridLevelsPlayToTheirLevelUp) {
         std::vector<std::string> lines;  // each at least once, in any order
         int ticks;
     };
-    for (const Case& c : {Case{"level3", {"use brush", "press cameraBtn"}, 6},
+    for (const Case& c : {Case{"level3", {"use brush", "press cameraBtn"}, 6 + 7},  // makeup, then dress-up
                           Case{"level4", {"use bag", "use crown", "use dress", "use earRing", "use necklace",
                                           "use dressH", "use shoes", "press cameraBtn"}, 7}}) {
         fs::path dir = testsupport::scratchFolder(std::string("selfplay-") + c.scene);

@@ -91,7 +91,8 @@ void DressUp::dressUpApply() {
     slot.require<vel::SpriteRenderer>().setSprite(picture);
     if (grids.btnSelected == kDressCategory) replaceOwnDress(L);
     if (grids.btnSelected == kEyesCategory && script().flag("eyeLooks")) {
-        grids.eyeBlink->require<vel::SpriteRenderer>().setSprite(vel::at(grids.decSprites7, grids.decoSelected, "eyes"));
+        const std::vector<vel::Picture>& eyes = eyeSprites.empty() ? grids.decSprites7 : eyeSprites;
+        grids.eyeBlink->require<vel::SpriteRenderer>().setSprite(vel::at(eyes, grids.decoSelected, "eyes"));
     }
 }
 
@@ -130,6 +131,7 @@ void DressUp::tickBtnDPress() {
         const int category = (grids.GridNumber + k) % categories;
         if (std::find(tried_.begin(), tried_.end(), category) == tried_.end()) {
             grids.GridNumber = category;
+            grids.btnSelected = category;  // the items of the panel that comes dress its own slot
             break;
         }
     }
@@ -140,6 +142,17 @@ void DressUp::putGridsAway() {
     GridPanels& grids = level().part<GridPanels>();
     grids.gridBtns->setActive(false);
     for (auto& panel : grids.DecoGrid) panel->setActive(false);
+}
+
+void DressUp::startDressUp() {
+    GridPanels& grids = level().part<GridPanels>();
+    vel::need(dressBar.get(), "the dress-up's bar");
+    vel::at(dressGrids, 0, "dress-up panel");
+    grids.gridBtns = dressBar;
+    grids.DecoGrid = dressGrids;
+    grids.GridNumber = 0;
+    grids.btnSelected = 0;
+    tried_.clear();
 }
 
 namespace {

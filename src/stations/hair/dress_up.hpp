@@ -5,6 +5,7 @@
 // dressGridCome, which brings the walk's next panel, also serves the makeup walk.
 
 #include "level/station.hpp"
+#include "platform/core/game_object.hpp"
 #include "platform/core/picture.hpp"
 #include "platform/core/sequence.hpp"
 
@@ -24,6 +25,13 @@ public:
     // The pictures by category where the level keeps them apart from its makeup pictures
     // ("level3"); left empty, the categories take decSprites1 to decSprites8.
     STATION_FIELD(std::vector<std::vector<vel::Picture>>, dressSprites);
+    // The open eyes by item of the eyes category where the level keeps them apart ("level3");
+    // left empty, decSprites7.
+    STATION_FIELD(std::vector<vel::Picture>, eyeSprites);
+    // Where a makeup walk comes first ("level3"), the dress-up's own bar (its tick and category
+    // buttons) and panels by category.
+    STATION_FIELD(vel::Ref<vel::GameObject>, dressBar);
+    STATION_FIELD(std::vector<vel::Ref<vel::GameObject>>, dressGrids);
 
     void decBtnPress();
     STATION_OPERATION(decBtnPress);
@@ -37,6 +45,10 @@ public:
     // The walk is over: the bar and the panels leave the screen (the level-up banner shows alone).
     void putGridsAway();
     STATION_OPERATION(putGridsAway);
+    // The makeup walk is over and the dress-up begins: the grid walk takes the dress-up's own bar
+    // and panels, from category 0 with nothing tried yet (decGridCome then shows them).
+    void startDressUp();
+    STATION_OPERATION(startDressUp);
 
     // A dress-up panel ticked (the next one comes), and the last one ticked; a category chosen
     // on the bar (its panel comes).

@@ -3,6 +3,7 @@
 #include "stations/hair/grid_level_fixture.hpp"
 
 #include "shell/doll.hpp"
+#include "support/scene_rig.hpp"
 
 #include <algorithm>
 #include <string>
@@ -81,6 +82,63 @@ TEST(DressUp, ADressReplacesTheDollsOwnOnlyWhereTheLevelSaysSo) {
             EXPECT_EQ(slot.require<vel::SpriteRenderer>().sprite.path, "s3_3.svg");
             EXPECT_EQ(manager.dressG->activeSelf(), std::string(scene) == "level3");
         }
+    }
+}
+
+// "level3" as written: after the makeup walk its own bar and panels come; every category, picked
+// on the bar or reached by the tick, dresses its own slot (the eyes category also the open eyes),
+// and the level-up comes once each was used.
+TEST(DressUp, Level3sDressUpAfterTheMakeupDressesEachCategorysOwnSlot) {
+    for (bool byBar : {true, false}) {
+        SCOPED_TRACE(byBar ? "picked on the bar" : "ticked through");
+        testsupport::SceneRig rig("level3");
+        int& levelUps = rig.countStarts("levelUpCall");
+        auto active = [&](const std::string& operation, vel::GameObject* under = nullptr) {
+            std::vector<vel::GameObject*> found;
+            rig.engine.forEachObject([&](vel::GameObject& o) {
+                auto* b = o.getComponent<vel::Button>();
+                if (!b || b->onClickOperation != operation || !o.activeInHierarchy()) return;
+                for (vel::GameObject* p = &o; p; p = p->parent())
+                    if (!under || p == under) return found.push_back(&o);
+            });
+            return found;
+        };
+        rig.seconds(1);
+        EXPECT_TRUE(active("decBtnPress").empty()) << "the makeup comes first";
+        for (int kind = 0; kind < 6; ++kind) {
+            rig.pressUi(*active("tickBtnMPress").at(0));
+            rig.seconds(1.5);
+        }
+        auto& grids = rig.part<velvetina::GridPanels>();
+        auto& dressUp = rig.part<velvetina::hair::DressUp>();
+        ASSERT_EQ(grids.DecoGrid.size(), 7u);
+        EXPECT_TRUE(active("makeUpClick").empty() && active("LensApply").empty()) << "the makeup bar left";
+        const std::string ownEyes = grids.eyeBlink->require<vel::SpriteRenderer>().sprite.path;
+        bool eyesChosen = false;
+        for (int category = 0; category < 7; ++category) {
+            SCOPED_TRACE("category " + std::to_string(category));
+            if (byBar) {
+                std::vector<vel::GameObject*> bar = active("decBtnPress");
+                ASSERT_EQ(bar.size(), 7u);
+                rig.pressUi(*bar.at(static_cast<std::size_t>(6 - category)));  // the bar from its end
+                rig.seconds(1.5);
+            }
+            const int shown = byBar ? 6 - category : category;
+            std::vector<vel::GameObject*> items = active("dressUpApply", grids.DecoGrid.at(static_cast<std::size_t>(shown)).get());
+            ASSERT_GE(items.size(), 2u);
+            rig.pressUi(*items[1]);
+            vel::GameObject& slot = *grids.decoIems.at(static_cast<std::size_t>(shown));
+            EXPECT_TRUE(slot.activeSelf());
+            EXPECT_EQ(slot.require<vel::SpriteRenderer>().sprite.path, dressUp.dressSprites.at(static_cast<std::size_t>(shown)).at(1).path);
+            eyesChosen = eyesChosen || shown == 4;
+            EXPECT_EQ(grids.eyeBlink->require<vel::SpriteRenderer>().sprite.path,
+                      eyesChosen ? dressUp.eyeSprites.at(1).path : ownEyes) << "only the eyes category changes the eyes";
+            EXPECT_EQ(levelUps, 0);
+            rig.pressUi(*active("tickBtnDPress").at(0));
+            rig.seconds(1.5);
+        }
+        EXPECT_EQ(levelUps, 1);
+        for (std::size_t k = 0; k < grids.decoIems.size(); ++k) EXPECT_TRUE(grids.decoIems[k]->activeSelf()) << k;
     }
 }
 

@@ -41,59 +41,68 @@ std::vector<GameObject*> buttonsFor(vel::Engine& engine, const std::string& oper
     return found;
 }
 
+// One walk of panels: its tick, its panels' item operation (empty where pictures are dragged) and
+// how many panels it walks.
+struct Walk {
+    const char* tick;
+    const char* choice;
+    int panels;
+};
+
 struct GridLevel {
     const char* scene;
-    const char* tick;    // the tick's operation
-    const char* choice;  // the panels' item operation; empty where pictures are dragged
-    int panels;
-    const char* startWith;  // the sequence that brings the first panel in
+    std::vector<Walk> walks;  // in order; the last tick of the last walk brings the level-up
+    const char* startWith;    // the sequence that brings the first panel in
 };
 
 const GridLevel kGridLevels[] = {
-    {"level3", "tickBtnMPress", "makeUpClick", 6, "decGridCome"},
-    {"level6", "tickBtnMPress", "makeUpClick", 2, "dressGridCome"},  // after the face spa
-    {"level4", "tickBtnDPress", "", 7, "decGridCome"},
+    {"level3", {{"tickBtnMPress", "makeUpClick", 6}, {"tickBtnDPress", "dressUpApply", 7}}, "decGridCome"},
+    {"level6", {{"tickBtnMPress", "makeUpClick", 2}}, "dressGridCome"},  // after the face spa
+    {"level4", {{"tickBtnDPress", "", 7}}, "decGridCome"},
 };
 
 TEST(GridWalk, EveryPanelsTickMovesOnWhateverCameBeforeAndTheLastBringsTheLevelUp) {
     for (const GridLevel& level : kGridLevels) {
         for (Before before : {Before::nothing, Before::choice, Before::halfPainting}) {
-            if (!*level.choice && before != Before::nothing) continue;
+            if (before != Before::nothing && !*level.walks.front().choice) continue;  // nothing to choose
             SCOPED_TRACE(std::string(level.scene) + ": " + describe(before));
             testsupport::SceneRig rig(level.scene);
             int& levelUps = rig.countStarts("levelUpCall");
             if (std::string(level.startWith) != "decGridCome") rig.level->startStation(level.startWith);
             rig.seconds(2.5);
             velvetina::GridPanels& grids = rig.part<velvetina::GridPanels>();
-            for (int panel = 0; panel < level.panels; ++panel) {
-                SCOPED_TRACE("panel " + std::to_string(panel));
-                ASSERT_EQ(grids.GridNumber, panel);
-                std::vector<GameObject*> painted;
-                if (before != Before::nothing) {
-                    GameObject& grid = *grids.DecoGrid.at(static_cast<std::size_t>(panel));
-                    std::vector<GameObject*> items = buttonsFor(rig.engine, level.choice, &grid);
-                    ASSERT_FALSE(items.empty());
-                    rig.pressUi(*items.front());
-                    rig.seconds(0.5);
-                }
-                auto& makeup = rig.part<velvetina::nails::Makeup>();
-                if (before == Before::halfPainting) {
-                    GameObject& patches = *makeup.maskMakeUp;
-                    for (std::size_t k = 0; k < std::max<std::size_t>(1, patches.childCount() / 2); ++k) {
-                        painted.push_back(&patches.child(static_cast<long long>(k)));
-                        makeup.brushRub(*painted.back());
+            auto& makeup = rig.part<velvetina::nails::Makeup>();
+            for (const Walk& walk : level.walks) {
+                const bool paints = std::string(walk.choice) == "makeUpClick";
+                for (int panel = 0; panel < walk.panels; ++panel) {
+                    SCOPED_TRACE(std::string(walk.tick) + ", panel " + std::to_string(panel));
+                    ASSERT_EQ(grids.GridNumber, panel);
+                    std::vector<GameObject*> painted;
+                    if (before != Before::nothing) {
+                        GameObject& grid = *grids.DecoGrid.at(static_cast<std::size_t>(panel));
+                        std::vector<GameObject*> items = buttonsFor(rig.engine, walk.choice, &grid);
+                        ASSERT_FALSE(items.empty());
+                        rig.pressUi(*items.front());
+                        rig.seconds(0.5);
                     }
-                    ASSERT_FALSE(painted.empty());
+                    if (before == Before::halfPainting && paints) {
+                        GameObject& patches = *makeup.maskMakeUp;
+                        for (std::size_t k = 0; k < std::max<std::size_t>(1, patches.childCount() / 2); ++k) {
+                            painted.push_back(&patches.child(static_cast<long long>(k)));
+                            makeup.brushRub(*painted.back());
+                        }
+                        ASSERT_FALSE(painted.empty());
+                    }
+                    std::vector<GameObject*> ticks = buttonsFor(rig.engine, walk.tick);
+                    ASSERT_FALSE(ticks.empty()) << "no tick to press";
+                    rig.pressUi(*ticks.front());
+                    rig.seconds(1.5);
+                    for (GameObject* patch : painted) {
+                        EXPECT_TRUE(patch->activeInHierarchy()) << "the painted " << patch->name() << " still shows";
+                        EXPECT_TRUE(patch->require<vel::SpriteMask>().enabled());
+                    }
+                    if (!painted.empty()) EXPECT_TRUE(painted.front()->parent()->parent()->child(0).activeSelf());
                 }
-                std::vector<GameObject*> ticks = buttonsFor(rig.engine, level.tick);
-                ASSERT_FALSE(ticks.empty()) << "no tick to press";
-                rig.pressUi(*ticks.front());
-                rig.seconds(1.5);
-                for (GameObject* patch : painted) {
-                    EXPECT_TRUE(patch->activeInHierarchy()) << "the painted " << patch->name() << " still shows";
-                    EXPECT_TRUE(patch->require<vel::SpriteMask>().enabled());
-                }
-                if (!painted.empty()) EXPECT_TRUE(painted.front()->parent()->parent()->child(0).activeSelf());
             }
             EXPECT_EQ(levelUps, 1) << "the last tick brings the level-up";
         }
@@ -108,7 +117,7 @@ TEST(GridWalk, ThePhotoButtonComesWithTheFirstFinishedKind) {
         testsupport::SceneRig rig(level.scene);
         rig.seconds(4);
         EXPECT_FALSE(rig.level->cameraBtn->activeSelf()) << "nothing to show yet";
-        std::vector<GameObject*> ticks = buttonsFor(rig.engine, level.tick);
+        std::vector<GameObject*> ticks = buttonsFor(rig.engine, level.walks.front().tick);
         ASSERT_FALSE(ticks.empty());
         rig.pressUi(*ticks.front());
         rig.seconds(1.5);

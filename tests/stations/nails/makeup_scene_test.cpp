@@ -1,8 +1,9 @@
 // "level3" as written: each choice button brings a picture of its own kind; the band choices of
-// the gems kind and the dresses beside the panels keep apart, though both are the seventh set.
+// the gems kind and the dresses of the dress-up keep apart, though both are the seventh set.
 
 #include "platform/render/sprite.hpp"
 #include "platform/ui/widgets.hpp"
+#include "stations/hair/dress_up.hpp"
 #include "stations/nails/makeup.hpp"
 #include "stations/shared/grid_panels.hpp"
 #include "support/scene_rig.hpp"
@@ -43,6 +44,14 @@ TEST(MakeupScene, TheGemsKindsBandChoicesShowBandsAndTheDressesStayDresses) {
     }
     EXPECT_GT(bands, 0) << "the gems kind offers bands";
 
+    rig.part<velvetina::hair::DressUp>().startDressUp();
+    rig.level->startStation("decGridCome");
+    rig.seconds(1);
+    rig.engine.forEachObject([&](GameObject& o) {
+        auto* b = o.getComponent<vel::Button>();
+        if (b && b->onClickOperation == "decBtnPress" && o.name() == "6" && o.activeInHierarchy()) rig.pressUi(o);
+    });
+    rig.seconds(1.5);
     GameObject& dressSlot = *grids.decoIems.at(6);
     int dresses = 0;
     rig.engine.forEachObject([&](GameObject& o) {

@@ -122,18 +122,31 @@ TEST(Makeup, TheLastKindsBandChoicesTakeTheirOwnPictures) {
     }
 }
 
-TEST(Makeup, TheSixthTickOfTheWalkBringsTheLevelUp) {
+// In level3 the sixth tick ends the makeup walk: its bar leaves and the dress-up's own bar and
+// panels take the walk (its level-up comes after them).
+TEST(Makeup, TheSixthTickOfTheWalkEndsTheMakeupAndBringsTheDressUp) {
     GridLevelRig rig("level3");
     int& next = rig.countStation("dressGridCome");
+    int& dressUpComes = rig.countStation("decGridCome");
     int& levelUp = rig.countStation("levelUpCall");
+    auto& dressUp = rig.level->part<velvetina::hair::DressUp>();
+    dressUp.dressBar.reset(&rig.object("dressBar"));
+    dressUp.dressGrids = {vel::Ref<vel::GameObject>(rig.object("dressPanel"))};
+    vel::GameObject& makeupBar = *rig.grids.gridBtns;
     rig.press(rig.button("0", "makeUpClick", {0, 0, 0}, "0"));
     vel::GameObject& tick = rig.button("tick", "tickBtnMPress", {6, -4, 0});
+    rig.seconds(1);
+    const int atStart = dressUpComes;  // the level's start brings the makeup bar the same way
     for (int press = 1; press <= 6; ++press) {
         rig.press(tick);
         EXPECT_EQ(next, press < 6 ? press : 5) << press;
-        EXPECT_EQ(levelUp, press < 6 ? 0 : 1) << press;
+        EXPECT_EQ(dressUpComes - atStart, press < 6 ? 0 : 1) << press;
     }
-    EXPECT_FALSE(rig.grids.gridBtns->activeSelf());  // the grids leave the banner alone on screen
+    EXPECT_EQ(levelUp, 0);
+    EXPECT_FALSE(makeupBar.activeSelf());  // the makeup's grids leave
+    EXPECT_EQ(rig.grids.gridBtns.get(), dressUp.dressBar.get());
+    EXPECT_EQ(rig.grids.DecoGrid, dressUp.dressGrids);
+    EXPECT_EQ(rig.grids.GridNumber, 0);
     // The tick keeps nothing of a kind with nothing painted and retires its brush on its way out.
     EXPECT_FALSE(rig.patch(0, 0).activeSelf());
     EXPECT_FALSE(rig.makeup.makeupArray[0]->child(0).activeSelf());
