@@ -6,6 +6,7 @@
 #include "platform/ui/widgets.hpp"
 #include "stations/shared/grid_panels.hpp"
 #include "stations/hair/hair_reveal.hpp"
+#include "stations/hair/hair_pieces.hpp"
 #include "stations/hair/style_colour.hpp"
 #include "stations/shared/tool_helpers.hpp"
 
@@ -18,8 +19,6 @@ namespace {
 
 constexpr vel::Vec3 kShinerHome{1.89f, 0.48f, 0};
 constexpr vel::Vec3 kRemoverHome{-1.74f, 0.48f, 0};
-
-int curlerNumber(vel::GameObject& curler) { return vel::parseIndex(curler.child(1).name()); }
 
 // The curler whose curl is the current style curled, else `touched`.
 vel::GameObject& curlerForStyle(const CurlersShine& S, const HairShared& hair, vel::GameObject& touched) {
@@ -37,7 +36,7 @@ void slideGridsAway(level3& L, HairShared& hair) {
 // One step of the glitter or the remover: true when the step completes.
 bool shineStep(level3& L, CurlersShine& S, vel::GameObject& tool, bool on) {
     if (!S.sparaySound->isPlaying()) S.sparaySound->play();
-    vel::ParticleSystem& spray = tool.child(0).require<vel::ParticleSystem>();
+    vel::ParticleSystem& spray = piece<vel::ParticleSystem>(tool, pieces::kShineSpray);
     spray.play();
     L.salon().showMeter();
     bool complete = L.salon().rubFill(salon::kShineRubRate);
@@ -68,7 +67,7 @@ void CurlersShine::curlerTouch(vel::GameObject& curentCurler) {
     if (!hair.isCurlerWorking) {
         vel::GameObject& upper = *hair.upperStyle;
         vel::GameObject& curl = curlerForStyle(*this, hair, curentCurler);
-        const vel::Picture curled = inHairColour(hair, curl.child(1).require<vel::SpriteRenderer>().sprite);
+        const vel::Picture curled = inHairColour(hair, curlOf(curl).require<vel::SpriteRenderer>().sprite);
         const vel::Vec3 at = vel::at(hairCurlPos, curlerNumber(curl), "hairCurlPos");
         armPatches(hair, curled);
         hair.isCurlerWorking = true;
@@ -104,7 +103,7 @@ void CurlersShine::curlerRubbing(vel::GameObject& curentCurler, vel::GameObject&
 
     setBoxCollider(curentCurler, false);
     curentCurler.require<level3DragTool>().isStop = true;
-    setBoxCollider(curentCurler.child(0), false);
+    setBoxCollider(piece(curentCurler, pieces::kCurlerSensor), false);
     closePatches(hair);
     commitHair(hair);
     vel::Vec3 rest = vel::at(curlerToolPos, curlerNumber(curentCurler), "curlerToolPos");
@@ -152,7 +151,7 @@ void CurlersShine::changeDecH1() {
     growAmongSiblings(button, {1.1f, 1.1f, 0});
     hair.clcikParticle->play();
     hair.clcikParticle->transform().setPosition(button.transform().position());
-    hair.dec1->require<vel::SpriteRenderer>().sprite = button.child(0).require<vel::Image>().picture;
+    hair.dec1->require<vel::SpriteRenderer>().sprite = piece<vel::Image>(button, pieces::kOrnamentImage).picture;
     hair.dec1->setActive(true);
     salon().completionFeedback(false);
     next(hairDecorationDone);
@@ -181,7 +180,7 @@ void pickUpShineTool(level3& L, GameObject& self) {
 const ToolRows kCurlersShineRows{
     pickup{"curler", [](level3& L, GameObject& self) {
         stationOf(L).curlerTouch(self);
-        self.child(2).require<vel::ParticleSystem>().play();
+        piece<vel::ParticleSystem>(self, pieces::kCurlerSparkles).play();
     }},
     pickup{{"shiner", "removerH"}, pickUpShineTool},
     press{"decBtn1", [](level3& L, GameObject& self) { stationOf(L).decGridCome(self); }},

@@ -6,6 +6,7 @@
 #include "platform/tween/tweens.hpp"
 #include "shell/motion/motion_behaviours.hpp"
 #include "stations/hair/hair_shared.hpp"
+#include "stations/hair/hair_pieces.hpp"
 #include "stations/shared/tool_helpers.hpp"
 
 namespace velvetina::hair {
@@ -31,7 +32,7 @@ void sendToolHome(level3& L, vel::GameObject& tool) {
 }  // namespace
 
 void snip(vel::GameObject& scissor, bool on) {
-    vel::GameObject& blade = scissor.child(1);
+    vel::GameObject& blade = piece(scissor, pieces::kScissorBlade);
     blade.require<RotateHelper>().setEnabled(on);
     if (!on) blade.transform().setRotation(kBladeClosed);
 }
@@ -49,7 +50,7 @@ void CutComb::scissorRub() {
     if (!scissorSound->isPlaying()) {
         scissorSound->play();
         snip(*scissor, true);
-        scissor->child(0).require<vel::ParticleSystem>().play();
+        piece<vel::ParticleSystem>(*scissor, pieces::kScissorSnips).play();
         L.eyeBlink2->setActive(true);
     }
     salon().showMeter();
@@ -63,7 +64,7 @@ void CutComb::scissorRub() {
     sendToolHome(L, *scissor);
     salon().resetAndHideMeter();
     snip(*scissor, false);
-    scissor->child(0).require<vel::ParticleSystem>().stop();
+    piece<vel::ParticleSystem>(*scissor, pieces::kScissorSnips).stop();
     salon().completionFeedback(true, scissorSound.get());
     L.eyeBlink2->setActive(false);
     salon().hideRays(salon::kRaysAway);
@@ -121,7 +122,7 @@ const ToolRows kCutCombRows{
         L.salon().hideHand();
         setPulse(self, true);
         setBoxCollider(*S.hairCut, false);
-        self.child(0).require<vel::ParticleSystem>().stop();
+        piece<vel::ParticleSystem>(self, pieces::kScissorSnips).stop();
         S.scissorSound->stop();
         snip(self, false);
         scaleTo(self, 1.0f);

@@ -3,6 +3,7 @@
 #include "level/level3.hpp"
 #include "level/tool_rows.hpp"
 #include "stations/hair/hair_shared.hpp"
+#include "stations/hair/hair_pieces.hpp"
 #include "stations/shared/tool_helpers.hpp"
 
 namespace velvetina::hair {
@@ -27,8 +28,8 @@ const ToolRows kHairToolRows{
         L.rubSound->stop();
         hair.spraySound->stop();
         hair.curlerSound->stop();
-        hair.brush1->child(1).require<vel::ParticleSystem>().stop();
-        hair.brush2->child(1).require<vel::ParticleSystem>().stop();
+        piece<vel::ParticleSystem>(*hair.brush1, pieces::kStyleBrushSparkles).stop();
+        piece<vel::ParticleSystem>(*hair.brush2, pieces::kColourSprayMist).stop();
     }},
 };
 const ToolRowsRegistration kHairToolRowsRegistration{kHairToolRows};

@@ -5,6 +5,7 @@
 #include "level/tool_rows.hpp"
 #include "platform/tween/tweens.hpp"
 #include "stations/hair/hair_shared.hpp"
+#include "stations/hair/hair_pieces.hpp"
 #include "stations/shared/tool_helpers.hpp"
 
 namespace velvetina::hair {
@@ -19,8 +20,8 @@ constexpr float kPageTurn = 0.4f;
 constexpr int kLastPage = 2;
 
 void setArrows(level3& L, bool on) {
-    setBoxCollider(L.tableF->child(0), on);
-    setBoxCollider(L.tableF->child(1), on);
+    setBoxCollider(piece(*L.tableF, pieces::kArrowBack), on);
+    setBoxCollider(piece(*L.tableF, pieces::kArrowNext), on);
 }
 
 void movePage(vel::GameObject& page, float x) {
@@ -38,8 +39,8 @@ void StyleArrows::ArrowPress(vel::GameObject& obj) {
     if (step != 0) {
         // Forward: the shown page leaves to the right and the next comes from the left.
         float leave = step > 0 ? kPageAway : -kPageAway;
-        movePage(L.table->child(arrowCounter), leave);
-        vel::GameObject& incoming = L.table->child(arrowCounter + step);
+        movePage(stylePage(*L.table, arrowCounter), leave);
+        vel::GameObject& incoming = stylePage(*L.table, arrowCounter + step);
         incoming.transform().setLocalPosition({-leave, 0, 0});
         movePage(incoming, 0);
         arrowCounter += step;

@@ -8,6 +8,7 @@
 #include "shell/motion/motion_behaviours.hpp"
 #include "stations/shared/grid_panels.hpp"
 #include "stations/hair/hair_reveal.hpp"
+#include "stations/hair/hair_pieces.hpp"
 #include "stations/shared/tool_helpers.hpp"
 #include "stations/shared/doll_hair.hpp"
 
@@ -39,8 +40,8 @@ void bringTool(vel::GameObject& tool, vel::Vec3 at) {
 
 // The colour buttons of `grid` show the doll's hair as it is now, each in its own colour.
 void showCurrentHair(const HairShared& hair, vel::GameObject& grid) {
-    for (auto& button : grid.child(0).children()) {
-        vel::Image& image = button->child(0).require<vel::Image>();
+    for (auto& button : piece(grid, pieces::kGridCells).children()) {
+        vel::Image& image = piece<vel::Image>(*button, pieces::kColourButtonHair);
         image.setSprite(currentHairIn(hair, image.picture.recolor));
     }
 }
@@ -88,10 +89,10 @@ vel::Routine StyleColour::hairStyleWorkingCome() {
         }
     }
     hair.lowerStyle->setActive(true);
-    moveTool(L.table->child(0), {0, 0, 0}, 0.8f);
+    moveTool(stylePage(*L.table, 0), {0, 0, 0}, 0.8f);
     co_await vel::seconds(0.8f);
-    L.tableF->child(0).setActive(true);
-    L.tableF->child(1).setActive(true);
+    piece(*L.tableF, pieces::kArrowBack).setActive(true);
+    piece(*L.tableF, pieces::kArrowNext).setActive(true);
 }
 
 void StyleColour::HairStylestyleSelect(vel::GameObject& obj) {
@@ -125,7 +126,7 @@ void StyleColour::brushRubbing1(vel::GameObject& collision) {
     vel::GameObject& brush = *hair.brush1;
     L.salon().countTouch();
     if (!hair.combSound->isPlaying()) hair.combSound->play();
-    brush.child(1).require<vel::ParticleSystem>().play();
+    piece<vel::ParticleSystem>(brush, pieces::kStyleBrushSparkles).play();
     openPatch(collision);
     salon().hideHand();
     salon().showMeter();
@@ -138,7 +139,7 @@ void StyleColour::brushRubbing1(vel::GameObject& collision) {
 
     setBoxCollider(brush, false);
     brush.require<level3DragTool>().isStop = true;
-    setBoxCollider(brush.child(0), false);
+    setBoxCollider(piece(brush, pieces::kStyleBrushSensor), false);
     closePatches(hair);
     commitHair(hair);
     moveTool(brush, kStyleBrushParked, kBrushMove);
@@ -146,7 +147,7 @@ void StyleColour::brushRubbing1(vel::GameObject& collision) {
     salon().resetAndHideMeter();
     salon().completionFeedback(false, hair.combSound.get());
     hair.styleCount = L.current;
-    brush.child(1).require<vel::ParticleSystem>().stop();
+    piece<vel::ParticleSystem>(brush, pieces::kStyleBrushSparkles).stop();
     next(hairStyleDone);
 }
 
@@ -163,7 +164,7 @@ void StyleColour::HairColorSelect() {
     click.transform().setPosition(button.transform().position());
     growAmongSiblings(button, {1.1f, 1.1f, 0});
     // The colour goes on the hair as it is: a curled style stays curled.
-    const vel::Picture dyed = currentHairIn(hair, button.child(0).require<vel::Image>().picture.recolor);
+    const vel::Picture dyed = currentHairIn(hair, piece<vel::Image>(button, pieces::kColourButtonHair).picture.recolor);
     armPatches(hair, dyed);
     setOpacity(L, *hair.lowerStyle, 1.0f);
     hair.upperStyle->setActive(true);
@@ -173,7 +174,7 @@ void StyleColour::HairColorSelect() {
     bringTool(*hair.brush2, kColourSprayAt);
     for (auto& curler : hair.curlers) {
         setBoxCollider(*curler, false);
-        curler->child(2).require<vel::ParticleSystem>().stop();
+        piece<vel::ParticleSystem>(*curler, pieces::kCurlerSparkles).stop();
     }
 }
 
@@ -185,7 +186,7 @@ void StyleColour::brushRubbing2(vel::GameObject& collision) {
     if (!hair.spraySound->isPlaying()) hair.spraySound->play();
     openPatch(collision);
     salon().hideHand();
-    spray.child(1).require<vel::ParticleSystem>().play();
+    piece<vel::ParticleSystem>(spray, pieces::kColourSprayMist).play();
     salon().showMeter();
     int n = patchCount(hair);
     L.fillValue += 1.0f / static_cast<float>(n);
@@ -194,13 +195,13 @@ void StyleColour::brushRubbing2(vel::GameObject& collision) {
 
     setBoxCollider(spray, false);
     spray.require<level3DragTool>().isStop = true;
-    setBoxCollider(spray.child(0), false);
+    setBoxCollider(piece(spray, pieces::kColourSpraySensor), false);
     closePatches(hair);
     commitHair(hair);
     // From now on new styles and curls come in the applied colour.
     if (auto dye = hair.lowerStyle->require<vel::SpriteRenderer>().sprite.recolor) hair.hairColour = dye;
     moveTool(spray, kColourSprayParked, kBrushMove);
-    spray.child(1).require<vel::ParticleSystem>().stop();
+    piece<vel::ParticleSystem>(spray, pieces::kColourSprayMist).stop();
     setOpacity(L, *hair.lowerStyle, 1.0f);
     salon().resetAndHideMeter();
     salon().completionFeedback(false, hair.spraySound.get());
@@ -211,7 +212,7 @@ vel::Routine StyleColour::enableCurlers() {
     co_await vel::seconds(1.0f);
     HairShared& hair = level().part<HairShared>();
     hair.isCurlerWorking = false;
-    for (auto& curler : hair.curlers) curler->child(2).require<vel::ParticleSystem>().stop();
+    for (auto& curler : hair.curlers) piece<vel::ParticleSystem>(*curler, pieces::kCurlerSparkles).stop();
     for (auto& curler : hair.curlers) {
         setBoxCollider(*curler, true);
         curler->require<level3DragTool>().isStop = false;
@@ -248,7 +249,7 @@ vel::Routine StyleColour::gridScroll() {
     level3& L = level();
     HairShared& hair = L.part<HairShared>();
     vel::GameObject& grid = *vel::at(hair.colorGrids, hair.styleCount, "colorGrids");
-    L.sb.reset(&grid.child(1).require<vel::Scrollbar>());
+    L.sb.reset(&piece<vel::Scrollbar>(grid, pieces::kGridScrollbar));
     L.sb->setValue(0);
     vel::tweens(L.engine()).value(L, "tweenOnUpdateCallBack1", 0, 1, 0.5f).ease(vel::Ease::linear);
 }

@@ -10,6 +10,7 @@
 #include "stations/hair/hair_shared.hpp"
 #include "stations/hair/style_arrows.hpp"
 #include "stations/hair/style_colour.hpp"
+#include "storage/test_support.hpp"
 #include "support/scene_rig.hpp"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,35 @@ TEST(Curlers, TheCurlsFollowTheStyleAndTheColourKeepsThem) {
         vel::Picture button = rig.colourButton(rig.hair().styleCount, 3).child(0).require<vel::Image>().picture;
         EXPECT_EQ(button.path, rig.shown().path);
     }
+}
+
+// A curler whose curl has lost its number: picking it up stops there with one warning naming
+// the curler, and arms nothing; with the number back it curls.
+TEST(HairPieces, ACurlerWithoutItsCurlIsOneWarningAndTheGameGoesOn) {
+    HairPhase rig("level1");
+    vel::test::LogCapture log;
+    rig.level->startStation("enableCurlers");
+    rig.seconds(1.1);
+    vel::GameObject& curler = rig.curler(0);  // the one that curls the doll's own style
+    vel::GameObject& curl = *curler.findChild("0");
+    curl.setName("curl");
+    auto pickUpAndLetGo = [&] {
+        vel::Vec2 at = curler.transform().position().xy();
+        rig.input->script().press(at).hold(3).release();
+        rig.playInput();
+        rig.frames(3);
+    };
+    pickUpAndLetGo();
+    pickUpAndLetGo();
+    EXPECT_EQ(log.warningsWith("curler\" has no child named by its number"), 1) << log.text();
+    EXPECT_FALSE(rig.hair().isCurlerWorking);
+    EXPECT_FALSE(rig.hair().upperStyle->activeSelf());
+
+    curl.setName("0");
+    pickUpAndLetGo();
+    EXPECT_TRUE(rig.hair().isCurlerWorking);
+    EXPECT_TRUE(rig.hair().upperStyle->activeSelf());
+    EXPECT_EQ(log.warningsWith("has no child"), 1) << log.text();
 }
 
 TEST(StyleArrows, TheEndPagesMoveNothingButStillRestTheArrowsAndTheBrush) {
