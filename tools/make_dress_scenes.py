@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the grid-level scenes "level3" (makeup, lenses and dresses by tapping) and "level4"
-(accessories dragged onto the doll): their panels hold many near-identical item buttons, so the
-items are listed here once, as tables, and the scene files are written from them.
+"""Writes the grid-level scenes "level3" (makeup and lenses, then dress-up, by tapping) and "level4"
+(accessories dragged onto the doll), and the makeup set "level3" shares with "level6" (a prefab):
+their panels hold many near-identical item buttons, so the items are listed here once, as tables,
+and the files are written from them.
 Run from the repository root: python3 tools/make_dress_scenes.py
 """
 import json
 import os
 
 SCENES = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes")
+PREFABS = os.path.join(os.path.dirname(__file__), "..", "assets", "prefabs")
 CTRL = {"ref": "Hud/Controller"}
 
 
@@ -212,13 +214,16 @@ def marks():
     ]}
 
 
-def hud(fields, next_level, doll="Doll"):
+def hud(fields, next_level, doll="Doll", kit=""):
+    """`kit`: the path of the object holding the marks, the sparkles and the anchor (the makeup
+    set's in "level3"); the scene's roots elsewhere."""
+    under = f"{kit}/" if kit else ""
     fields = dict(fields)
     fields.update({
-        "clickEffect": {"ref": "Effects/clickEffect", "component": "ParticleSystem"},
-        "circle2": {"ref": "Marks/circle2"},
+        "clickEffect": {"ref": f"{under}Effects/clickEffect", "component": "ParticleSystem"},
+        "circle2": {"ref": f"{under}Marks/circle2"},
         "gridBtns": {"ref": "gridBtns"},
-        "pos": {"ref": "Anchors/pos"},
+        "pos": {"ref": f"{under}pos" if kit else "Anchors/pos"},
         "table1": {"ref": "table1"},
         "eyeBlink": {"ref": f"{doll}/eyesOpen"},
         "eyeBlink2": {"ref": f"{doll}/eyesClosed"},
@@ -230,31 +235,27 @@ def hud(fields, next_level, doll="Doll"):
         "NextBtn": {"active": True, "components": {"Button": {"onClickArgument": next_level}}}}}
 
 
-def common(objects):
-    return [background(), doll_cards()] + objects + [
+def effects():
+    return {"name": "Effects", "children": [sparkle("clickEffect", 62), sparkle("makeupParticle", 61)]}
+
+
+def common(objects, kit=True):
+    """`kit`: the scene's own anchor, marks and sparkles (where no makeup set brings them)."""
+    return [background(), doll_cards()] + objects + ([
         {"name": "Anchors", "children": [{"name": "pos", "position": POS}]},
         marks(),
-        {"name": "Effects", "children": [sparkle("clickEffect", 62), sparkle("makeupParticle", 61)]},
-    ]
+        effects(),
+    ] if kit else [])
 
 
-# ---- "level3" ---------------------------------------------------------------------------------------
+# ---- the makeup set (a prefab) --------------------------------------------------------------------
 
-def level3():
-    layers, brushes = [], []
-    for k, (kind, order, brush, patches, items) in enumerate(MAKEUP):
-        group = 11 + k
-        layers.append({
-            "name": f"makeup{k}",
-            "components": [sprite(None, order, visible=False)],
-            "children": [
-                {"name": "preview", "active": False,
-                 "components": [sprite(None, order, maskMode="inside", maskGroup=group)]},
-                {"name": "patches", "children": [
-                    {"prefab": "makeup_patch", "name": f"patch{i}", "position": [x, y], "scale": s,
-                     "overrides": {".": {"components": {"SpriteMask": {"maskGroup": group}}}}}
-                    for i, (x, y, s) in enumerate(patches)]},
-            ]})
+def makeup_set():
+    """The six kinds' panels and brushes, the anchor of the panel on screen, the marks and the
+    sparkles. "level3" walks all six kinds; "level6" offers the first two and says in its instance
+    what differs there (positions, a tick on each panel)."""
+    brushes = []
+    for kind, _, brush, _, _ in MAKEUP:
         brushes.append({"name": kind, "children": [{
             "name": "brush", "position": [-20, 0],
             "components": [
@@ -269,6 +270,7 @@ def level3():
                           "components": [{"type": "BoxCollider", "size": [0.3, 0.3], "enabled": False},
                                          {"type": "level3DragTool"}]}],
         }]})
+
     def choices(k, items):
         """(number, icon, tag) of a kind's buttons; the band choices are numbered on their own."""
         listed = [(i, icon, None) for i, (_, icon) in enumerate(items)]
@@ -280,7 +282,33 @@ def level3():
         listed = choices(k, items)
         grids.append(panel(f"grid{k}", kind, [tap_item(i, icon, "makeUpClick", str(k), at, tag=tag)
                                               for (i, icon, tag), at in zip(listed, grid_cells(len(listed)))],
-                           POS if k == 0 else OFF))
+                           POS if k == 0 else OFF, parent="./Grids"))
+    return {"name": "Makeup", "children": [
+        {"name": "Grids", "components": NOT_IN_PHOTO, "children": grids},
+        {"name": "Brushes", "components": NOT_IN_PHOTO, "position": [-7.9, -1.6], "children": brushes},
+        {"name": "pos", "position": POS},
+        marks(),
+        effects(),
+    ]}
+
+
+# ---- "level3" ---------------------------------------------------------------------------------------
+
+def level3():
+    layers = []
+    for k, (_, order, _, patches, _) in enumerate(MAKEUP):
+        group = 11 + k
+        layers.append({
+            "name": f"makeup{k}",
+            "components": [sprite(None, order, visible=False)],
+            "children": [
+                {"name": "preview", "active": False,
+                 "components": [sprite(None, order, maskMode="inside", maskGroup=group)]},
+                {"name": "patches", "children": [
+                    {"prefab": "makeup_patch", "name": f"patch{i}", "position": [x, y], "scale": s,
+                     "overrides": {".": {"components": {"SpriteMask": {"maskGroup": group}}}}}
+                    for i, (x, y, s) in enumerate(patches)]},
+            ]})
     doll = {"prefab": "doll", "name": "Doll", "position": [-4.6, -0.2], "scale": 1.1,
             "children": [
                 {"name": "makeupLayers", "children": layers},
@@ -293,12 +321,12 @@ def level3():
                          POS if k == 0 else OFF, parent="DressGrids")
                    for k, (name, _, items) in enumerate(LEVEL3_DRESS_UP)]
     fields = {
-        "DecoGrid": [{"ref": f"Grids/grid{k}"} for k in range(len(MAKEUP))],
+        "DecoGrid": [{"ref": f"Makeup/Grids/grid{k}"} for k in range(len(MAKEUP))],
         "makeupArray": [{"ref": f"Doll/makeupLayers/makeup{k}"} for k in range(len(MAKEUP))],
-        "brushesArray": [{"ref": f"Brushes/{kind}/brush"} for kind, *_ in MAKEUP],
+        "brushesArray": [{"ref": f"Makeup/Brushes/{kind}/brush"} for kind, *_ in MAKEUP],
         "lens": {"ref": "Doll/lens"},
-        "makeupParticle": {"ref": "Effects/makeupParticle", "component": "ParticleSystem"},
-        "tick": {"ref": "Marks/tick"},
+        "makeupParticle": {"ref": "Makeup/Effects/makeupParticle", "component": "ParticleSystem"},
+        "tick": {"ref": "Makeup/Marks/tick"},  # the marks serve the dress-up too
         # the dress-up after the makeup: its own bar, panels and pictures
         "dressBar": {"ref": "dressBtns"},
         "dressGrids": [{"ref": f"DressGrids/grid{k}"} for k in range(len(LEVEL3_DRESS_UP))],
@@ -312,23 +340,28 @@ def level3():
         fields[f"decSprites{k + 1}"] = [p for p, _ in items]
     objects = [
         doll,
-        {"name": "Brushes", "components": NOT_IN_PHOTO, "position": [-7.9, -1.6], "children": brushes},
-        {"name": "Grids", "components": NOT_IN_PHOTO, "children": grids},
+        {"prefab": "makeup", "name": "Makeup"},
         {"name": "gridBtns", "components": NOT_IN_PHOTO, "active": False, "children": [
             column("lenses", 0.75, LENSES, "LensApply"),
             tick_button("tickBtnMPress"),
         ]},
         {"name": "DressGrids", "components": NOT_IN_PHOTO, "children": dress_grids},
         dress_bar("dressBtns", LEVEL3_DRESS_UP),
-        hud(fields, "level4"),
+        hud(fields, "level4", kit="Makeup"),
     ]
-    return {"objects": common(objects)}
+    return {"objects": common(objects, kit=False)}
 
 
-def tick_button(operation):
-    return {"name": "tickBtn", "position": [POS[0], -4.35],
-            "components": [image("sprites/ui/btn_tick.svg", 1.3), button(operation),
+def grid_tick():
+    """The tick of a walk of panels (a prefab); each use binds it to its walk's operation."""
+    return {"name": "tickBtn",
+            "components": [image("sprites/ui/btn_tick.svg", 1.3), button(""),
                            {"type": "HeartBeatAnimationEffect", "intensity": 1.06, "delay": 0.8}]}
+
+
+def tick_button(operation, at=(POS[0], -4.35)):
+    return {"prefab": "grid_tick", "position": list(at),
+            "overrides": {".": {"components": {"Button": {"onClickOperation": operation}}}}}
 
 
 def dress_bar(name, categories):
@@ -394,7 +427,16 @@ def write(name, scene, about):
         f.write(f"// {about}\n// Written by tools/make_dress_scenes.py: edit the tables there, not this file.\n{text}\n")
 
 
+def write_prefab(name, prefab, about):
+    text = json.dumps(prefab, indent=1)
+    with open(os.path.join(PREFABS, name + ".json"), "w") as f:
+        f.write(f"// {about}\n// Written by tools/make_dress_scenes.py: edit the tables there, not this file.\n{text}\n")
+
+
 if __name__ == "__main__":
+    write_prefab("grid_tick", grid_tick(), "The tick of a walk of grid panels: bound by each use to its walk.")
+    write_prefab("makeup", makeup_set(), "The makeup set: six kinds' panels and brushes, the panel's anchor, the marks and "
+                 "the sparkles.")
     write("level3", level3(), "Makeup room: six makeup panels walked by the tick, lenses beside them; then the "
           "dress-up, its categories picked on a bar or ticked through.")
     write("level4", level4(), "Dressing room: accessory panels walked by the tick; pictures are dragged onto the doll.")

@@ -252,7 +252,8 @@ TEST_F(SceneLoaderTest, PrefabInstancesWithOverridesAndNesting) {
         "children": [ {"name": "Label", "components": [{"type": "Kit", "target": {"ref": "./Lid"}}]} ],
         "overrides": {
           ".": { "components": { "Kit": { "speed": 9, "enabled": false } } },
-          "Lid": { "active": false, "position": [0, 2, 1], "components": { "Marker": { "id": 5 } } }
+          "Lid": { "active": false, "position": [0, 2, 1], "components": { "Marker": { "id": 5 } },
+                   "children": [ {"name": "Knob", "components": [{"type": "Kit", "target": {"ref": "./Lid"}}]} ] }
         } },
       { "prefab": "shelf",
         "overrides": { "Big/Lid": { "scale": [2, 2] }, "Big": { "components": { "Kit": { "speed": 8 } } } } }
@@ -282,6 +283,8 @@ TEST_F(SceneLoaderTest, PrefabInstancesWithOverridesAndNesting) {
     EXPECT_FALSE(lid.activeSelf());
     EXPECT_EQ(lid.transform().localPosition(), (Vec3{0, 2, 1}));
     EXPECT_EQ(lid.getComponent<Marker>()->id, 5);
+    // A child the instance adds below one of the prefab's objects.
+    EXPECT_EQ(at(roots, "Second/Lid/Knob").getComponent<Kit>()->target.get(), &lid);
 
     GameObject& big = at(roots, "Shelf/Big");
     auto& bigKit = *big.getComponent<Kit>();

@@ -330,9 +330,11 @@ private:
             const json& changes = item.value();
             if (!changes.is_object())
                 fail(file, target->path(), "override: expected an object, got " + describeValue(changes));
-            checkKeys(changes, {"tag", "active", "position", "rotation", "scale", "components"}, file,
+            checkKeys(changes, {"tag", "active", "position", "rotation", "scale", "components", "children"}, file,
                       target->path(), "an override");
             applyObjectKeys(*target, changes, file);
+            // Children an instance adds below one of the prefab's objects.
+            addChildren(*target, changes, source);
             if (!changes.contains("components")) continue;
             const json& components = changes["components"];
             if (!components.is_object())
