@@ -25,7 +25,7 @@ bool graphicShows(const vel::GameObject& o) {
 
 }  // namespace
 
-bool seenByPlayer(const vel::Engine& engine, const vel::Button& button) {
+bool seenByPlayer(const vel::UiHitTester& screen, const vel::Button& button) {
     const vel::WorldRect rect = button.rectWorld();
     const auto corners = rect.corners();
     if ((corners[1] - corners[0]).length() < kSmallestSide || (corners[3] - corners[0]).length() < kSmallestSide)
@@ -35,15 +35,16 @@ bool seenByPlayer(const vel::Engine& engine, const vel::Button& button) {
     if (std::abs(at.x) > halfHeight * 16 / 9 || std::abs(at.y) > halfHeight) return false;
     if (!graphicShows(button.gameObject())) return false;
     // Topmost where it is pressed: not under a dialog, inside its scroll views.
-    return vel::uiHitTest(engine, at).button == &button;
+    return screen.hit(at).button == &button;
 }
 
 std::vector<vel::Button*> pressableButtons(vel::Engine& engine) {
     std::vector<vel::Button*> found;
+    const vel::UiHitTester screen(engine);
     engine.forEachObject([&](vel::GameObject& o) {
         if (!o.activeInHierarchy()) return;
         auto* b = o.getComponent<vel::Button>();
-        if (b && b->enabled() && b->interactable && seenByPlayer(engine, *b)) found.push_back(b);
+        if (b && b->enabled() && b->interactable && seenByPlayer(screen, *b)) found.push_back(b);
     });
     return found;
 }

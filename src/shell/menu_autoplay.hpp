@@ -6,6 +6,7 @@
 
 #include "platform/input/autoplay.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "platform/ui/widgets.hpp"
 
 #include <memory>
@@ -20,8 +21,8 @@ bool isMenuScene(std::string_view sceneName);
 // Level scenes: "level" followed by a number.
 bool isLevelScene(std::string_view sceneName);
 // Whether a player sees `button` and can press it: drawn (an Image with a picture, or a Text, not
-// transparent), not scaled to nothing, on the design screen and topmost at its centre.
-bool seenByPlayer(const vel::Engine& engine, const vel::Button& button);
+// transparent), not scaled to nothing, on the design screen and topmost on `screen` at its centre.
+bool seenByPlayer(const vel::UiHitTester& screen, const vel::Button& button);
 // Active, enabled, interactable buttons a player sees, each once, in scene order.
 std::vector<vel::Button*> pressableButtons(vel::Engine& engine);
 // The pressable buttons bound to `operation`, in scene order.

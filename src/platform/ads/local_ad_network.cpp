@@ -694,6 +694,8 @@ void LocalAdNetwork::advanceClock(double seconds) {
         core_->runDueLocked(lock);
         return;
     }
+    // Nothing running or due: the worker sleeps on, and the frame need not wait for it.
+    if (core_->quietLocked()) return;
     core_->wake.notify_all();
     // A delivery that never ends must not hang the game: after a while the frame goes on, and
     // later frames do not wait for it again until it has ended.

@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kFrequency = 44100;
 constexpr int kChunkSamples = 1024;
+// Never heard: SDL's dummy driver sleeps a chunk at a time, and closing waits out that sleep.
+constexpr int kSilentChunkSamples = 256;
 constexpr int kChannelGrowth = 8;
 
 constexpr SDL_AudioFormat kMixFormat = AUDIO_F32SYS;  // sums above full scale survive to the limiter
@@ -49,7 +51,9 @@ std::vector<std::string> driversToTry() {
     return order;
 }
 
-bool openMixerOutput() { return Mix_OpenAudio(kFrequency, kMixFormat, 2, kChunkSamples) == 0; }
+bool openMixerOutput(int chunkSamples = kChunkSamples) {
+    return Mix_OpenAudio(kFrequency, kMixFormat, 2, chunkSamples) == 0;
+}
 
 float chunkSeconds(const Mix_Chunk* chunk) {
     int frequency = 0, channels = 0;
@@ -119,7 +123,7 @@ void AudioSystem::openMixer(AudioMode mode) {
         return;
     }
     // The dummy driver still lets the mixer decode clips, so lengths are known.
-    bool opened = sdlAudio_ && openMixerOutput();
+    bool opened = sdlAudio_ && openMixerOutput(mode == AudioMode::silent ? kSilentChunkSamples : kChunkSamples);
     if (!opened && sdlAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO), sdlAudio_ = false;
     mixerReady(opened);
 }

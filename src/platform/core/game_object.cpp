@@ -11,8 +11,11 @@ namespace vel {
 // Transform ------------------------------------------------------------------------------
 
 Affine2 Transform::localToWorld() const {
+    if (worldEpoch_ == epoch_) return world_;
     Affine2 local = Affine2::trs(localPosition_.xy(), localEuler_.z, {localScale_.x, localScale_.y});
-    if (GameObject* parent = owner_.parent()) return parent->transform().localToWorld() * local;
+    if (GameObject* parent = owner_.parent()) local = parent->transform().localToWorld() * local;
+    world_ = local;
+    worldEpoch_ = epoch_;
     return local;
 }
 
@@ -43,26 +46,31 @@ void Transform::setPosition(Vec3 world) {
     GameObject* parent = owner_.parent();
     if (!parent) {
         localPosition_ = world;
+        moved();
         return;
     }
     Vec2 local = parent->transform().worldToLocal().apply(world.xy());
     localPosition_ = {local.x, local.y, world.z - parent->transform().worldZ()};
+    moved();
 }
 
 void Transform::setRotation(float worldDegrees) {
     GameObject* parent = owner_.parent();
     localEuler_.z = parent ? worldDegrees - parent->transform().rotation() : worldDegrees;
+    moved();
 }
 
 void Transform::setLossyScale(Vec3 world) {
     GameObject* parent = owner_.parent();
     if (!parent) {
         localScale_ = world;
+        moved();
         return;
     }
     Vec3 ps = parent->transform().lossyScale();
     auto div = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     localScale_ = {div(world.x, ps.x), div(world.y, ps.y), div(world.z, ps.z)};
+    moved();
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
@@ -180,6 +188,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.setOwner(this);
     components_.push_back(std::move(component));
+    lookups_.clear();
     engine_.structureChanged();
     if (live_) {
         c.attached();
@@ -196,6 +205,7 @@ void GameObject::removeComponent(Component& component) {
     // of the frame, since the caller may be one of the component's own callbacks.
     std::unique_ptr<Component> owned = std::move(*it);
     components_.erase(it);
+    lookups_.clear();
     engine_.structureChanged();
     if (live_) {
         component.switchOff();
@@ -251,11 +261,13 @@ std::unique_ptr<GameObject> GameObject::detachChild(GameObject& child) {
     std::unique_ptr<GameObject> owned = std::move(*it);
     children_.erase(it);
     owned->parent_ = nullptr;
+    Transform::moved();
     return owned;
 }
 
 void GameObject::adoptChild(std::unique_ptr<GameObject> child) {
     child->parent_ = this;
+    Transform::moved();
     children_.push_back(std::move(child));
 }
 

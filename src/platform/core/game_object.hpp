@@ -4,9 +4,11 @@
 #include "platform/core/math.hpp"
 #include "platform/core/object.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace vel {
@@ -25,10 +27,22 @@ public:
     Vec3 localEuler() const { return localEuler_; }
     float localRotation() const { return localEuler_.z; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalEuler(Vec3 e) { localEuler_ = e; }
-    void setLocalRotation(float degrees) { localEuler_.z = degrees; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        moved();
+    }
+    void setLocalEuler(Vec3 e) {
+        localEuler_ = e;
+        moved();
+    }
+    void setLocalRotation(float degrees) {
+        localEuler_.z = degrees;
+        moved();
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        moved();
+    }
 
     // World space. Rotation composes additively; world scale is the product of the chain's
     // scales (exact without skew, which is how the game's scenes are built).
@@ -47,13 +61,23 @@ public:
     // World z of this object: the sum of the chain's local z.
     float worldZ() const;
 
-    void rotate(float degrees) { localEuler_.z += degrees; }
+    void rotate(float degrees) {
+        localEuler_.z += degrees;
+        moved();
+    }
+
+    // Some transform changed or an object got a new parent: every kept world map is stale.
+    static void moved() { ++epoch_; }
 
 private:
     GameObject& owner_;
     Vec3 localPosition_{};
     Vec3 localEuler_{};
     Vec3 localScale_{1, 1, 1};
+    // localToWorld's last answer, good while no transform anywhere has changed since.
+    static inline std::uint64_t epoch_ = 1;
+    mutable std::uint64_t worldEpoch_ = 0;
+    mutable Affine2 world_;
 };
 
 class GameObject final : public Object {
@@ -102,11 +126,18 @@ public:
         return ref;
     }
     void attach(std::unique_ptr<Component> component);
+    // The first component that is a T. Each answer is kept until the components change, so
+    // asking again costs no dynamic_cast.
     template <typename T>
     T* getComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const Lookup& l : lookups_)
+            if (l.type == type) return static_cast<T*>(const_cast<void*>(l.found));
+        T* typed = nullptr;
         for (auto& c : components_)
-            if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
-        return nullptr;
+            if ((typed = dynamic_cast<T*>(c.get()))) break;
+        lookups_.push_back({type, typed});
+        return typed;
     }
     template <typename T>
     T* getComponentInChildren() {
@@ -138,7 +169,10 @@ public:
     void refreshState();  // re-evaluates every component of the subtree
     std::unique_ptr<GameObject> detachChild(GameObject& child);
     void adoptChild(std::unique_ptr<GameObject> child);
-    void setParentPointer(GameObject* parent) { parent_ = parent; }
+    void setParentPointer(GameObject* parent) {
+        parent_ = parent;
+        Transform::moved();
+    }
     void markKept() { kept_ = true; }
     void markDestroyPending();
     void setActiveQuiet(bool active) { activeSelf_ = active; }
@@ -155,6 +189,11 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    struct Lookup {
+        const std::type_info* type;
+        const void* found;
+    };
+    mutable std::vector<Lookup> lookups_;  // getComponent's answers; cleared when components change
 };
 
 }  // namespace vel

@@ -4,21 +4,15 @@ namespace vel {
 
 namespace {
 
-void walk(const GameObject& object, Vec2 world, const GameObject*& hit) {
+// Every UI element that takes the pointer, in scene order. Inactive and destroyed subtrees are
+// left out whole, so an element reached here is active when its own flag is on.
+void gather(const GameObject& object, std::vector<UiHitTester::Target>& out) {
     if (!object.activeSelf() || object.destroyPending()) return;
     for (const auto& c : object.components()) {
         auto* element = dynamic_cast<const UiElement*>(c.get());
-        if (!element || !element->isActiveAndEnabled() || !element->blocksPointer()) continue;
-        if (!element->rectWorld().contains(world)) continue;
-        bool clipped = false;
-        for (const WorldRect& clip : clipRectsFor(object))
-            if (!clip.contains(world)) clipped = true;
-        if (!clipped) {
-            hit = &object;
-            break;
-        }
+        if (element && element->enabled() && element->blocksPointer()) out.push_back({&object, element->rectWorld()});
     }
-    for (std::size_t i = 0; i < object.children().size(); ++i) walk(*object.children()[i], world, hit);
+    for (std::size_t i = 0; i < object.children().size(); ++i) gather(*object.children()[i], out);
 }
 
 template <typename T>
@@ -30,10 +24,33 @@ T* liveComponent(GameObject& o) {
 
 }  // namespace
 
-UiHit uiHitTest(const Engine& engine, Vec2 world) {
+UiHitTester::UiHitTester(const Engine& engine) {
+    for (const auto& root : engine.roots()) gather(*root, targets_);
+    for (const auto& root : engine.keptRoots()) gather(*root, targets_);
+    clips_.resize(targets_.size());
+    clipsKnown_.resize(targets_.size());
+}
+
+bool UiHitTester::clipped(std::size_t target, Vec2 world) const {
+    if (!clipsKnown_[target]) {
+        clips_[target] = clipRectsFor(*targets_[target].object);
+        clipsKnown_[target] = true;
+    }
+    for (const WorldRect& clip : clips_[target])
+        if (!clip.contains(world)) return true;
+    return false;
+}
+
+UiHit uiHitTest(const Engine& engine, Vec2 world) { return UiHitTester(engine).hit(world); }
+
+UiHit UiHitTester::hit(Vec2 world) const {
     const GameObject* found = nullptr;
-    for (const auto& root : engine.roots()) walk(*root, world, found);
-    for (const auto& root : engine.keptRoots()) walk(*root, world, found);
+    for (std::size_t i = targets_.size(); i-- > 0;) {
+        if (targets_[i].rect.contains(world) && !clipped(i, world)) {
+            found = targets_[i].object;
+            break;
+        }
+    }
     UiHit hit;
     if (!found) return hit;
     hit.element = const_cast<GameObject*>(found);

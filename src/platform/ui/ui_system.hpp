@@ -23,6 +23,26 @@ struct UiHit {
 
 UiHit uiHitTest(const Engine& engine, Vec2 world);
 
+// The pointer targets of the scene as it stands, gathered once for many hit tests in a row
+// (each answers as uiHitTest would). Good only while nothing in the scene changes.
+class UiHitTester {
+public:
+    explicit UiHitTester(const Engine& engine);
+    UiHit hit(Vec2 world) const;
+
+    struct Target {
+        const GameObject* object;
+        WorldRect rect;
+    };
+
+private:
+    bool clipped(std::size_t target, Vec2 world) const;
+
+    std::vector<Target> targets_;  // scene order: the last one under a point is on top
+    mutable std::vector<std::vector<WorldRect>> clips_;  // per target, worked out when first needed
+    mutable std::vector<bool> clipsKnown_;
+};
+
 class UiSystem : public EngineSystem {
 public:
     explicit UiSystem(Engine& engine);
