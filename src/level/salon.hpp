@@ -33,7 +33,6 @@ inline constexpr HomeMove kHomeSlow{vel::Ease::linear, 0.7f};        // soap, ma
 // Where hidden rays are parked.
 inline constexpr vel::Vec3 kRaysAway{100, 0, 0};
 inline constexpr vel::Vec3 kRaysBelow{0, -100, 0};    // toothbrush and comb steps
-inline constexpr vel::Vec3 kRaysNailCircle{10, 0, 0};  // nail circle sequences
 
 // The usual hand placement above a head target.
 inline constexpr float kHandAbove = 0.6f;

@@ -45,8 +45,8 @@ vel::Routine CuttingFiling::circleAppear1() {
     NailHand& H = L.part<NailHand>();
     co_await vel::seconds(0.5f);
     H.poseOverview();
-    // The set glows again only when its tool can be used (a nail chosen).
-    L.rays->transform().setLocalPosition(salon::kRaysNailCircle);
+    // The rays leave the set until its tool can be used again (a nail chosen).
+    salon().hideRays();
     co_await vel::seconds(1.5f);
     if (cutterCounter < kNailsPerStage) {
         H.circlesN->setActive(true);
@@ -59,7 +59,7 @@ vel::Routine CuttingFiling::circleAppear1() {
 vel::Routine CuttingFiling::filingSetCome() {
     level3& L = level();
     NailHand& H = L.part<NailHand>();
-    L.rays->transform().setLocalPosition(salon::kRaysNailCircle);
+    salon().hideRays();
     H.nailCounter = 0;
     cutterCounter = 0;
     stageDone(L);
@@ -161,14 +161,14 @@ vel::Routine CuttingFiling::circleAppear2() {
     NailHand& H = L.part<NailHand>();
     co_await vel::seconds(0.5f);
     H.poseOverview();
-    L.rays->transform().setLocalPosition(salon::kRaysNailCircle);
+    salon().hideRays();
     co_await vel::seconds(1.5f);
     if (++filerCounter < kNailsPerStage) {
         H.circlesN->setActive(true);
         co_return;
     }
     H.skipBtn->setActive(false);
-    L.rays->transform().setLocalPosition(salon::kRaysNailCircle);
+    salon().hideRays();
     H.nailCounter = 0;
     filerCounter = 0;
     stageDone(L);

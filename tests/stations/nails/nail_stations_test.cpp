@@ -1,6 +1,7 @@
 // The nail stations on the real "level5" scene: the cutting and filing stages, the hand's poses,
 // the polish painted patch by patch, the end of the nail work and the skip.
 
+#include "platform/render/render_system.hpp"
 #include "stations/nails/level5_rig.hpp"
 #include "stations/spa/spa_shared.hpp"
 #include "stations/spa/towel_mask_dryer.hpp"
@@ -11,6 +12,13 @@
 namespace {
 
 using velvetina::test::Level5Rig;
+
+// The rays, about 3 units across, lie wholly outside the design screen around the camera.
+bool raysOffScreen(Level5Rig& rig) {
+    const vel::Vec3 at = rig.level->rays->transform().position();
+    return std::abs(at.x) > vel::kDesignWidth / vel::kPixelsPerUnit / 2 + 2 ||
+           std::abs(at.y) > vel::kDesignHeight / vel::kPixelsPerUnit / 2 + 2;
+}
 
 void expectNear(vel::Vec3 a, vel::Vec3 b, const char* what, int nail) {
     EXPECT_NEAR(a.x, b.x, 1e-3f) << what << " of nail " << nail;
@@ -27,10 +35,7 @@ TEST(NailCutting, FiveNailsInAnyOrderEachOnceWithItsOwnPoseThenTheFilingSet) {
     int shown = 0;
     for (int nail : {3, 0, 4, 1, 2}) {
         ASSERT_TRUE(cuttingCircles.activeSelf()) << nail;
-        const vel::Vec3 rays = rig.level->rays->transform().position();
-        const vel::Vec3 set = cut.nailCutter->parent()->parent()->transform().position();
-        EXPECT_GT(std::abs(rays.x - set.x) + std::abs(rays.y - set.y), 2.0f)
-            << "the cutting set glows only once a nail is chosen";
+        EXPECT_TRUE(raysOffScreen(rig)) << "the cutting set glows only once a nail is chosen, nothing else glows";
         EXPECT_EQ(cut.cutterCounter, ++shown) << "counted each time the circles show";
         vel::GameObject& circle = rig.circle(cuttingCircles, nail);
         ASSERT_TRUE(circle.activeSelf()) << "each nail is offered until it is cut";
