@@ -12,6 +12,8 @@ STATION_REGISTER(HairShared);
 
 namespace {
 
+constexpr std::string_view kTwinkle = "twinkleUnpaintedHair";
+
 std::string_view fileStem(std::string_view path) {
     if (std::size_t slash = path.rfind('/'); slash != std::string_view::npos) path.remove_prefix(slash + 1);
     return path.substr(0, path.find('.'));
@@ -25,6 +27,9 @@ void armPatches(HairShared& hair, const vel::Picture& picture) {
     for (auto& group : hair.hairMask->children()) group->setActive(group.get() == &laid);
     grids::armPatches(laid);
     hair.armedPatches = &laid;
+    level3& L = hair.level();
+    L.stopSequence(kTwinkle);
+    L.startSequence(grids::twinkleUnpainted(hair.armedPatches, hair.sparkParticle), kTwinkle);
 }
 
 void closePatches(HairShared& hair) {

@@ -13,7 +13,8 @@ namespace velvetina::hair {
 // (grid_panels.hpp): armed patches are active with the mask off and the collider on, an opened
 // patch shows the new hair and counts no more, cleared ones are inactive. Each hair picture has
 // its own patches, laid over what it shows: the group of hairMask named for the picture's file
-// ("style_0" for sprites/hair/style_0.svg). Arming shows that group only.
+// ("style_0" for sprites/hair/style_0.svg). Arming shows that group only; when the child pauses
+// before the reveal is complete, its unopened patches twinkle (sparkParticle).
 void armPatches(HairShared& hair, const vel::Picture& picture);
 void closePatches(HairShared& hair);
 void openPatch(vel::GameObject& patch);

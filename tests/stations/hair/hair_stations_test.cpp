@@ -10,6 +10,7 @@
 #include "stations/hair/hair_shared.hpp"
 #include "stations/hair/style_arrows.hpp"
 #include "stations/hair/style_colour.hpp"
+#include "stations/shared/grid_panels.hpp"
 #include "storage/test_support.hpp"
 #include "support/scene_rig.hpp"
 
@@ -200,6 +201,29 @@ TEST(Curlers, TheCurlsFollowTheStyleAndTheColourKeepsThem) {
         vel::Picture button = rig.colourButton(rig.hair().styleCount, 3).child(0).require<vel::Image>().picture;
         EXPECT_EQ(button.path, rig.shown().path);
     }
+}
+
+// A child who pauses with the hair half brushed sees the patches still to brush twinkle.
+TEST(HairStyle, APauseWithTheHairUnfinishedTwinklesAtTheUnbrushedPatches) {
+    HairPhase rig("level1");
+    StyleColour& S = rig.part<StyleColour>();
+    S.HairStylestyleSelect(rig.styleButton(0, 1));
+    S.brushRubbing1(rig.patch(0));
+    vel::ParticleSystem& sparkle = *rig.hair().sparkParticle;
+    sparkle.stop();
+    rig.seconds(velvetina::grids::kTwinklePause - 0.5);
+    EXPECT_FALSE(sparkle.isPlaying()) << "not while the child may still be brushing";
+    rig.seconds(1.0);
+    ASSERT_TRUE(sparkle.isPlaying());
+    const vel::Vec3 at = sparkle.transform().position();
+    bool onUnbrushed = false;
+    for (int i = 1; i < rig.patches(); ++i)
+        onUnbrushed = onUnbrushed || (rig.patch(i).transform().position() - at).length() < 0.1f;  // the doll pulses
+    EXPECT_TRUE(onUnbrushed) << "at a patch still to brush";
+    for (int i = 1; i < rig.patches() - 1; ++i) S.brushRubbing1(rig.patch(i));  // done: no more twinkling
+    sparkle.stop();
+    rig.seconds(velvetina::grids::kTwinklePause + 1.0);
+    EXPECT_FALSE(sparkle.isPlaying());
 }
 
 // A curler whose curl has lost its number: picking it up stops there with one warning naming
