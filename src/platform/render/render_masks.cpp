@@ -90,6 +90,14 @@ void RenderSystem::drawMaskedRun(std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) drawItem(items_[i]);
         return;
     }
+    // A masked run is one unit of the frame: what it draws into its layers is not counted.
+    if (!drawsUnit()) return;
+    const bool nested = std::exchange(nestedUnits_, true);
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{nestedUnits_, nested};
     if (probing_) {
         // Only the pictures the run and its masks need are asked for (and what it would draw noted).
         const int run[2] = {inside ? 1 : 0, group};
@@ -99,6 +107,7 @@ void RenderSystem::drawMaskedRun(std::size_t begin, std::size_t end) {
         return;
     }
     SDL_Rect area = maskedRunArea(begin, end, inside, masks->second);
+    if (area_) area = intersect(area, *area_);
     if (area.w <= 0 || area.h <= 0) return;
     if (direct_) {
         composeMaskedRun(begin, end, area, inside, group);
@@ -113,7 +122,7 @@ void RenderSystem::drawMaskedRun(std::size_t begin, std::size_t end) {
     if (gpuMasks_) blendMaskedLayer(sprites, area, inside, group);
     else cutMaskedLayer(area, inside, group);
     SDL_Rect design{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
-    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, sceneTarget_);
     setClip(&design);
 }
 
@@ -130,7 +139,7 @@ void RenderSystem::blendMaskedLayer(SDL_Texture* sprites, const SDL_Rect& area, 
     SDL_SetTextureBlendMode(maskTexture, inside ? keepInside_ : keepOutside_);
     SDL_RenderCopy(renderer_, maskTexture, &area, &area);
     countFill(area);
-    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, sceneTarget_);
     SDL_Rect design{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
     setClip(&design);
     SDL_SetTextureBlendMode(sprites, premultiplied_);
@@ -149,7 +158,7 @@ void RenderSystem::cutMaskedLayer(const SDL_Rect& area, bool inside, int group) 
     bool ok = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), pitch) == 0;
     drawMasks(group, area);
     ok = ok && SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, maskBack_.data(), pitch) == 0;
-    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, sceneTarget_);
     SDL_Rect design{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
     setClip(&design);
     SDL_Texture* upload = ok ? layer(uploadLayer_, SDL_TEXTUREACCESS_STREAMING) : nullptr;

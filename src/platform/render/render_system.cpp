@@ -113,7 +113,7 @@ RenderSystem::~RenderSystem() {
     canvas_.reset();
     texts_.reset();
     pictures_.reset();
-    for (SDL_Texture* t : {spriteLayer_, maskLayer_, uploadLayer_})
+    for (SDL_Texture* t : {spriteLayer_, maskLayer_, uploadLayer_, composite_.texture})
         if (t) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -258,9 +258,12 @@ void RenderSystem::draw(bool pixelsWanted) {
     // still on their way: the rest of the time it lacks nothing); headless pictures are made
     // only for the frames drawn.
     if (options_.headless || pictures_->takeLoaded(kArrivalsBudget)) preloadFramePictures();
-    if (window_ && !pixelsWanted && sameAsShown()) {
-        pixelsFilled_ = 0;
-        return;
+    if (window_) {
+        if (sameAsShown() && !pixelsWanted) {
+            pixelsFilled_ = 0;
+            return;
+        }
+        planComposite(shownUnits_);
     }
     presented_ = window_ != nullptr;
     // A frame drawn for its pixels (a photo may leave things out of it) is not compared with.
@@ -282,7 +285,9 @@ void RenderSystem::drawFrame() {
 
 bool RenderSystem::noteInstead(const void* bytes, std::size_t size) {
     if (!probing_) return false;
-    frameHash_ = (frameHash_ ^ hashBytes({static_cast<const char*>(bytes), size})) * 0x100000001b3ull;
+    const std::uint64_t h = hashBytes({static_cast<const char*>(bytes), size});
+    frameHash_ = (frameHash_ ^ h) * 0x100000001b3ull;
+    unitHash_ = (unitHash_ ^ h) * 0x100000001b3ull;
     return true;
 }
 
@@ -291,9 +296,13 @@ bool RenderSystem::sameAsShown() {
     refreshOutput();
     frameHash_ = 0xcbf29ce484222325ull;
     const int geometry[6] = {outputW_, outputH_, viewport_.x, viewport_.y, viewport_.w, viewport_.h};
-    drawScene(true);
     probing_ = true;
     noteInstead(geometry, sizeof geometry);
+    shownUnits_ = std::move(probed_);
+    listingUnits_ = true;
+    drawScene(true);
+    listingUnits_ = false;
+    probing_ = true;
     drawOverlays();
     probing_ = false;
     const bool same = !mustRedraw_ && !aids_ && frameHash_ == shownHash_;
@@ -309,7 +318,6 @@ void RenderSystem::drawOnTop() {
 }
 
 void RenderSystem::setClip(const SDL_Rect* rect) {
-    SDL_RenderSetClipRect(renderer_, rect);
     if (rect) {
         clip_ = *rect;
     } else {
@@ -317,6 +325,14 @@ void RenderSystem::setClip(const SDL_Rect* rect) {
         SDL_Texture* target = SDL_GetRenderTarget(renderer_);
         if (target) SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
         clip_ = {0, 0, w, h};
+    }
+    // While an area is drawn again, nothing reaches beyond it; geometry is still cut to clip_
+    // alone, so what shows inside is what a whole frame shows.
+    if (area_) {
+        const SDL_Rect cut = intersect(clip_, *area_);
+        SDL_RenderSetClipRect(renderer_, &cut);
+    } else {
+        SDL_RenderSetClipRect(renderer_, rect ? &clip_ : nullptr);
     }
 }
 
@@ -334,12 +350,21 @@ void RenderSystem::fillBesideDesign(bool designCovered) {
     const SDL_Rect bars[4] = {{0, 0, w, v.y}, {0, v.y + v.h, w, h - v.y - v.h}, {0, v.y, v.x, v.h},
                               {v.x + v.w, v.y, w - v.x - v.w, v.h}};
     const bool solid = top.r == bottom.r && top.g == bottom.g && top.b == bottom.b;
-    if (!designCovered) SDL_RenderClear(renderer_);
-    else if (solid)
-        for (const SDL_Rect& bar : bars)
-            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
-    pixelsFilled_ = designCovered ? static_cast<long long>(w) * h - static_cast<long long>(v.w) * v.h
-                                  : static_cast<long long>(w) * h;
+    // The whole output, or the area of the composite drawn again.
+    const SDL_Rect all = area_.value_or(SDL_Rect{0, 0, w, h});
+    auto filled = [](const SDL_Rect& r) { return r.w > 0 && r.h > 0 ? static_cast<long long>(r.w) * r.h : 0; };
+    if (!designCovered) {
+        if (area_) SDL_RenderFillRect(renderer_, &all);
+        else SDL_RenderClear(renderer_);
+        pixelsFilled_ += filled(all);
+    } else {
+        for (const SDL_Rect& bar : bars) {
+            const SDL_Rect part = intersect(bar, all);
+            if (filled(part) == 0) continue;
+            if (solid) SDL_RenderFillRect(renderer_, &part);
+            pixelsFilled_ += filled(part);
+        }
+    }
     if (solid) return;
     auto vertex = [&](float x, float y, const Color& c) {
         return SDL_Vertex{{x, y}, {byte(c.r), byte(c.g), byte(c.b), 255}, {0, 0}};
@@ -352,11 +377,12 @@ void RenderSystem::fillBesideDesign(bool designCovered) {
         return;
     }
     for (const SDL_Rect& bar : bars) {
-        if (bar.w <= 0 || bar.h <= 0) continue;
-        SDL_RenderSetClipRect(renderer_, &bar);
+        const SDL_Rect part = intersect(bar, all);
+        if (filled(part) == 0) continue;
+        SDL_RenderSetClipRect(renderer_, &part);
         SDL_RenderGeometry(renderer_, nullptr, corners, 4, triangles, 6);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    setClip(nullptr);
 }
 
 // The last opaque, unturned picture that covers the whole design area: the items before it are
@@ -388,9 +414,9 @@ std::optional<std::size_t> RenderSystem::coveringItem() {
 
 void RenderSystem::drawScene(bool probe) {
     probing_ = probe;
-    if (!probe) refreshOutput();
+    // A frame drawn through the composite keeps its probe's geometry.
+    if (!probe && compositeMode_ == CompositeMode::none) refreshOutput();
     SDL_SetRenderTarget(renderer_, nullptr);
-    setClip(nullptr);
 
     items_.clear();
     overUi_.clear();
@@ -403,16 +429,65 @@ void RenderSystem::drawScene(bool probe) {
         if (a.z != b.z) return a.z > b.z;
         return a.order < b.order;
     });
+    // Touch feedback and other effects meant to show above buttons.
+    std::stable_sort(overUi_.begin(), overUi_.end(),
+                     [](const Item& a, const Item& b) { return a.sortingOrder < b.sortingOrder; });
     const std::optional<std::size_t> cover = coveringItem();
-    if (!probe) fillBesideDesign(cover.has_value());
-    const std::size_t first = cover.value_or(0);
+    if (probe) {
+        if (listingUnits_) probed_ = {frameHash_, {}, true};
+        drawSceneUnits(cover);
+        if (listingUnits_ && !probed_.units.empty()) probed_.units.back() = {unitHash_, unitBounds_};
+        probing_ = false;
+        return;
+    }
+    pixelsFilled_ = 0;
+    if (compositeMode_ == CompositeMode::into && !startComposite()) compositeMode_ = CompositeMode::none;
+    if (compositeMode_ == CompositeMode::none) {
+        drawSceneUnits(cover);
+    } else {
+        static const std::vector<SDL_Rect> none;
+        const bool into = compositeMode_ == CompositeMode::into;
+        if (!into) showComposite(redraw_);
+        bool same = true;
+        for (const SDL_Rect& area : redraw_) {
+            area_ = area;
+            drawSceneUnits(cover);
+            same = same && units_ == probed_.units.size();
+        }
+        area_.reset();
+        if (into) {
+            showComposite(none);
+            composite_.holds = probed_;
+        }
+        if (!same) {
+            // Not what the probe listed (it should not happen): drawn whole, straight.
+            log::debug("a frame drew other units than its probe listed");
+            dropComposite(false);
+            drawSceneUnits(cover);
+        }
+    }
+    compositeMode_ = CompositeMode::none;
+    // Prepared pictures not drawn in this frame go.
+    std::erase_if(prepared_, [this](const auto& entry) { return entry.second.lastFrame != framesDrawn_; });
+    ++framesDrawn_;
+}
+
+void RenderSystem::drawSceneUnits(std::optional<std::size_t> cover) {
+    setClip(nullptr);
+    units_ = 0;
+    countingUnits_ = true;
+    if (drawsUnit()) {
+        const int fill[2] = {cover.has_value(), static_cast<int>(cover.value_or(0))};
+        if (noteInstead(fill, sizeof fill)) growUnit({0, 0, outputW_, outputH_});
+        else fillBesideDesign(cover.has_value());
+    }
     SDL_Rect design{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
     setClip(&design);
 
     commands_.clear();
     layersUsed_ = layerBytes_ = 0;
     deferring_ = direct_;
-    for (std::size_t i = first; i < items_.size();) {
+    for (std::size_t i = cover.value_or(0); i < items_.size();) {
         const Item& item = items_[i];
         const SpriteRenderer* sprite = item.sprite;
         if (!sprite || sprite->maskMode == MaskMode::none) {
@@ -433,14 +508,8 @@ void RenderSystem::drawScene(bool probe) {
     deferring_ = false;
 
     drawUi();
-    // Touch feedback and other effects meant to show above buttons.
-    std::stable_sort(overUi_.begin(), overUi_.end(),
-                     [](const Item& a, const Item& b) { return a.sortingOrder < b.sortingOrder; });
     for (const Item& item : overUi_) drawItem(item);
-    if (std::exchange(probing_, false)) return;
-    // Prepared pictures not drawn in this frame go.
-    std::erase_if(prepared_, [this](const auto& entry) { return entry.second.lastFrame != framesDrawn_; });
-    ++framesDrawn_;
+    countingUnits_ = false;
 }
 
 void RenderSystem::collect(GameObject& object) {
@@ -565,18 +634,29 @@ int RenderSystem::clipQuad(const SDL_Vertex* quad, SDL_Vertex* out) const {
 }
 
 void RenderSystem::submit(const Quad& quad) {
+    if (!drawsUnit()) return;
     if (probing_) {
         const void* source[2] = {quad.texture, quad.pixels};
         noteInstead(source, sizeof source);
         noteInstead(&quad.serial, sizeof quad.serial);
         noteInstead(quad.v, sizeof quad.v);
         noteInstead(&clip_, sizeof clip_);
+        growUnit(intersect(enclosing(quadBounds(quad.v)), clip_));
         return;
     }
     SDL_Vertex cut[8];
     int n = clipQuad(quad.v, cut);
     if (n < 3) return;
-    pixelsFilled_ += static_cast<long long>(std::lround(polygonArea(cut, n)));
+    if (area_) {
+        // What shows of it in the area drawn again.
+        const SDL_Rect clip = std::exchange(clip_, intersect(clip_, *area_));
+        SDL_Vertex shown[8];
+        const int m = clipQuad(quad.v, shown);
+        clip_ = clip;
+        if (m >= 3) pixelsFilled_ += static_cast<long long>(std::lround(polygonArea(shown, m)));
+    } else {
+        pixelsFilled_ += static_cast<long long>(std::lround(polygonArea(cut, n)));
+    }
     if (direct_ && quad.pixels) {
         drawDirect(quad);
         return;
@@ -608,6 +688,7 @@ void RenderSystem::drawItem(const Item& item) {
 
 void RenderSystem::drawSprite(const SpriteRenderer& sprite) {
     if (sprite.color.a <= 0) return;
+
     Quad quad;
     if (quadFor(pictures_->get(sprite.sprite), sprite.transform().localToWorld(), sprite.flipX, sprite.flipY,
                 sprite.color, quad))
@@ -676,16 +757,18 @@ void RenderSystem::drawText(const Text& text) {
     SDL_Color tint = toSdl(text.color);
     SDL_SetTextureColorMod(line->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(line->texture, tint.a);
+    if (!drawsUnit()) return;
     if (probing_) {
         noteInstead(text.text.data(), text.text.size());
         const float placed[4] = {dst.x, dst.y, dst.w, dst.h};
         noteInstead(placed, sizeof placed);
         noteInstead(&tint, sizeof tint);
         noteInstead(&clip_, sizeof clip_);
+        growUnit(intersect(enclosing(dst), clip_));
         return;
     }
     SDL_RenderCopyF(renderer_, line->texture, nullptr, &dst);
-    countFill(intersect(enclosing(dst), clip_));
+    countFill(intersect(intersect(enclosing(dst), clip_), area_.value_or(clip_)));
 }
 
 void RenderSystem::drawUiObject(GameObject& object, const SDL_Rect& design) {
@@ -858,6 +941,12 @@ bool RenderSystem::handleEvent(const SDL_Event& event) {
                 return true;
             }
             // What the window showed may be gone: the next frame is drawn whatever it holds.
+            mustRedraw_ = true;
+            return false;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // Target textures (the composite among them) may have lost their pixels.
+            dropComposite(true);
             mustRedraw_ = true;
             return false;
         case SDL_KEYDOWN: {

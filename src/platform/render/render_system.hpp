@@ -137,6 +137,10 @@ public:
     // Whether the last frame was drawn and shown; in a window a frame that would look exactly
     // as the one on screen is not drawn again.
     bool presentedLastFrame() const { return presented_; }
+    // In a window the scene's first drawing units that stayed the same for a few frames (the
+    // clear, the room, a still doll) are kept in a composite texture; a frame copies it and draws
+    // only what comes after. Off: every frame is drawn whole (tests compare the two).
+    void setComposite(bool on) { compositeOn_ = on; }
 
     // A quad (texture may be null) cut to the clip rectangle in force, in output pixels.
     void drawQuad(SDL_Texture* texture, const SDL_Vertex vertices[4]);
@@ -303,6 +307,49 @@ private:
     bool mustRedraw_ = true;
     bool presented_ = false;
     bool sameAsShown();
+    // A probed frame's drawing units (the fill, each quad, text and masked run of the scene, in
+    // order): what each notes, hashed, and the output pixels it can touch.
+    struct Unit {
+        std::uint64_t hash;
+        SDL_Rect bounds;
+    };
+    struct UnitList {
+        std::uint64_t before = 0;  // what the frame notes before its first unit (the geometry)
+        std::vector<Unit> units;
+        bool known = false;
+    };
+    UnitList probed_, shownUnits_;
+    std::uint64_t unitHash_ = 0;
+    SDL_Rect unitBounds_{};
+    bool countingUnits_ = false, nestedUnits_ = false, listingUnits_ = false;
+    std::size_t units_ = 0;
+    void growUnit(const SDL_Rect& area);
+    // The areas where two frames' units differ (their bounds in both); false when they differ
+    // over more than `most` output pixels.
+    bool changedAreas(const UnitList& from, const UnitList& to, long long most, std::vector<SDL_Rect>& out) const;
+    // In a window the scene is drawn into the composite, which keeps the last frame's scene:
+    // a frame draws again only the areas where its units differ from what the composite holds,
+    // each cut to its area, then copies the composite onto the screen.
+    struct Composite {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        UnitList holds;  // the units it was drawn from
+    } composite_;
+    bool compositeOn_ = true;
+    // This frame: drawn straight, its changed areas drawn into the composite (then shown), or
+    // onto the screen over the rest of the composite.
+    enum class CompositeMode { none, into, over } compositeMode_ = CompositeMode::none;
+    std::vector<SDL_Rect> redraw_;   // this frame's areas to draw again in it
+    std::optional<SDL_Rect> area_;   // the area being drawn again: clips and units are cut to it
+    SDL_Texture* sceneTarget_ = nullptr;  // where the scene is drawn: the screen or the composite
+    bool drawsUnit();
+    void planComposite(const UnitList& last);
+    bool startComposite();
+    void showComposite(const std::vector<SDL_Rect>& areas);
+    std::vector<SDL_Rect> outside(const std::vector<SDL_Rect>& areas) const;
+    void dropComposite(bool texture);
+    // The fill, the sprites, the UI and what shows over it.
+    void drawSceneUnits(std::optional<std::size_t> cover);
     bool fullscreen_ = false;
     Vec2 pointer_{-1, -1};
     SDL_Rect clip_{0, 0, 0, 0};  // the clip rectangle in force, for cutting geometry
