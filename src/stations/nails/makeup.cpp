@@ -10,7 +10,9 @@
 #include "platform/tween/tweens.hpp"
 #include "platform/ui/widgets.hpp"
 #include "shell/motion/motion_behaviours.hpp"
+#include "stations/nails/nail_pieces.hpp"
 #include "stations/shared/grid_panels.hpp"
+#include "stations/shared/tool_helpers.hpp"
 
 #include "level/drag_tool.hpp"
 
@@ -25,14 +27,10 @@ constexpr vel::Vec3 kBrushWaiting{-20, 0, 0};    // every brush, before the chos
 constexpr vel::Vec3 kBrushAway{-10, -5, 0};      // a brush leaving after its kind
 constexpr float kPanelAway = 20.0f;              // the panel leaves to the right of its anchor
 
-vel::GameObject& previewOf(vel::GameObject& layer) { return layer.child(0); }
-vel::GameObject& patchesOf(vel::GameObject& layer) { return layer.child(1); }
+vel::GameObject& previewOf(vel::GameObject& layer) { return piece(layer, pieces::kMakeupPreview); }
+vel::GameObject& patchesOf(vel::GameObject& layer) { return piece(layer, pieces::kMakeupPatches); }
 
 vel::SpriteRenderer& spriteOf(vel::GameObject& object) { return object.require<vel::SpriteRenderer>(); }
-
-void growBy(vel::GameObject& tool, float d) {
-    tool.transform().setLocalScale(tool.transform().localScale() + vel::Vec3{d, d, d});
-}
 
 // The picture of choice `choice` in kind `kind`; `band` for the band choices of the last kind.
 const vel::Picture& choicePicture(const GridPanels& grids, int kind, int choice, bool band) {
@@ -73,7 +71,7 @@ void Makeup::makeUpClick() {
     // The choice's number comes first, then its kind (the name of the picture on the button).
     L.IncreaseSize2(pressed, vel::need(pressed.parent(), "parent of the pressed button"));
     L.current = grids::numberOf(pressed);
-    vel::GameObject& look = pressed.child(0);
+    vel::GameObject& look = grids::pictureOf(pressed);
     grids.GridNumber = grids::numberOf(look);
     L.clickSound->play();
     L.clickEffect->gameObject().transform().setPosition(pressed.transform().position());
@@ -93,8 +91,8 @@ void Makeup::makeUpClick() {
     L.startSequence(grids::twinkleUnpainted(maskMakeUp, grids.makeupParticle), "twinkleUnpainted");
 
     brush = vel::at(brushesArray, grids.GridNumber, "makeup brush");
-    brush->require<vel::BoxCollider>().setEnabled(true);
-    brush->require<ScaleHelper2>().setEnabled(true);
+    setBoxCollider(*brush, true);
+    setPulse(*brush, true);
     brush->require<level3DragTool>().isStop = false;
     for (auto& each : brushesArray) each->transform().setLocalPosition(kBrushWaiting);
     vel::tween::moveLocal(*brush, {0, 0, 0}, 0.3f).ease(vel::Ease::linear).owner(L);
@@ -117,10 +115,9 @@ void Makeup::brushRub(vel::GameObject& collision) {
     L.statusSlider->setValue(L.statusSlider->value + 1.0f / static_cast<float>(patches));
     if (L.salon().MaskCounter() < patches) return;  // no early completion here
 
-    vel::GameObject& sensor = brush->child(0);
-    sensor.require<vel::BoxCollider>().setEnabled(false);
+    setSensor(*brush, false);
     brush->require<level3DragTool>().isStop = true;
-    brush->require<vel::BoxCollider>().setEnabled(false);
+    setBoxCollider(*brush, false);
     grids::clearPatches(*maskMakeUp);
 
     vel::GameObject& layer = *vel::at(makeupArray, grids.GridNumber, "makeup layer");
@@ -174,8 +171,8 @@ void Makeup::tickBtnMPress() {
     // this kind the tick just moves on.
     keepUnfinished();
     if (brush) {
-        brush->require<vel::BoxCollider>().setEnabled(false);
-        brush->child(0).require<vel::BoxCollider>().setEnabled(false);
+        setBoxCollider(*brush, false);
+        setSensor(*brush, false);
         brush->require<level3DragTool>().isStop = true;
         vel::tween::moveLocal(*brush, kBrushAway, 0.4f).ease(vel::Ease::linear).owner(L);
         brush.reset(nullptr);
@@ -189,14 +186,14 @@ namespace {
 const ToolRows kMakeupRows{
     pickup{"brush", [](level3& L, vel::GameObject& self) {
         L.handIndi->transform().setLocalRotation(salon::kHandAngle);  // turned, neither moved nor shown
-        self.child(0).require<vel::BoxCollider>().setEnabled(true);
-        self.require<ScaleHelper2>().setEnabled(false);
+        setSensor(self, true);
+        setPulse(self, false);
         growBy(self, 0.1f);
     }},
     release{"brush", [](level3& L, vel::GameObject& self) {
         L.salon().hideHand();
-        self.child(0).require<vel::BoxCollider>().setEnabled(false);
-        self.require<ScaleHelper2>().setEnabled(false);
+        setSensor(self, false);
+        setPulse(self, false);
         growBy(self, -0.1f);
         L.part<GridPanels>().makeupParticle->stop();
     }},

@@ -25,6 +25,11 @@ inline constexpr std::array<std::string_view, 3> kDecorationLayers{"layer2", "la
 inline constexpr std::string_view kPolishPreview = "preview";
 inline constexpr std::string_view kPolishPatches = velvetina::kPatches;
 
+// Under each makeup layer: the chosen makeup drawn inside the painted patches, and the patches.
+// (A makeup brush's sensor is the child its contact rows name.)
+inline constexpr std::string_view kMakeupPreview = "preview";
+inline constexpr std::string_view kMakeupPatches = velvetina::kPatches;
+
 // Under `nailFiler`: the dust it throws while it files (a ParticleSystem).
 inline constexpr std::string_view kFileDust = "dust";
 

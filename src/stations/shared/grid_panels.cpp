@@ -1,4 +1,6 @@
 #include "stations/shared/grid_panels.hpp"
+#include "stations/shared/scene_pieces.hpp"
+#include "stations/shared/tool_helpers.hpp"
 
 #include "level/level3.hpp"
 #include "level/sounds_manager.hpp"
@@ -28,9 +30,28 @@ vel::GameObject& pressedButton(const level3& level) {
 
 int numberOf(const vel::GameObject& button) { return vel::parseIndex(button.name()); }
 
-vel::GameObject& content(vel::GameObject& panel) { return panel.child(0).child(0); }
-vel::Scrollbar& scrollbar(vel::GameObject& panel) { return panel.child(1).require<vel::Scrollbar>(); }
-vel::Image& itemImage(vel::GameObject& item) { return item.child(0).require<vel::Image>(); }
+namespace {
+std::string quoted(const vel::GameObject& object) {
+    std::string text = "\"";
+    text += object.path();
+    text += '"';
+    return text;
+}
+}  // namespace
+
+vel::GameObject& content(vel::GameObject& panel) {
+    return vel::need(panel.require<vel::ScrollRect>().content.get(), quoted(panel) + " content");
+}
+vel::GameObject& item(vel::GameObject& panel, long long number) { return piece(content(panel), std::to_string(number)); }
+vel::Scrollbar& scrollbar(vel::GameObject& panel) {
+    vel::GameObject* bar = panel.require<vel::ScrollRect>().verticalScrollbar.get();
+    return vel::need(bar, quoted(panel) + " verticalScrollbar").require<vel::Scrollbar>();
+}
+vel::GameObject& pictureOf(vel::GameObject& item) {
+    for (const auto& child : item.children())
+        if (child->getComponent<vel::Image>()) return *child;
+    vel::missing(quoted(item) + " has no child showing its item (an Image)");
+}
 
 void slide(level3& level, vel::GameObject& panel, vel::Vec3 to, float time, vel::Ease ease) {
     vel::tween::move(panel, to, time).ease(ease).owner(level);
@@ -47,11 +68,10 @@ void scrollOnce(level3& level, vel::Scrollbar& bar, float from, float to, std::s
 }
 
 void showPictures(vel::GameObject& panel, const std::vector<vel::Picture>& pictures) {
-    vel::GameObject& items = content(panel);
-    for (std::size_t k = 0; k < items.childCount(); ++k) {
-        const auto index = static_cast<long long>(k);
-        itemImage(items.child(index)).setSprite(vel::at(pictures, index, "item picture"));
-    }
+    long long index = 0;
+    forEachChild(content(panel), [&](vel::GameObject& item) {
+        itemImage(item).setSprite(vel::at(pictures, index++, "item picture"));
+    });
 }
 
 void burstAt(level3& level, vel::Ref<vel::ParticleSystem>& effect, vel::Vec3 at) {
@@ -68,30 +88,14 @@ void ringOn(vel::GameObject& ring, vel::GameObject& button) {
     ring.transform().setLocalScale(kRingScale);
 }
 
-namespace {
-void setPatch(vel::GameObject& patch, bool active, bool mask, bool collider) {
-    patch.setActive(active);
-    patch.require<vel::SpriteMask>().setEnabled(mask);
-    patch.require<vel::CircleCollider>().setEnabled(collider);
-}
-template <typename F>
-void forEachPatch(vel::GameObject& patches, F&& visit) {
-    for (std::size_t k = 0; k < patches.childCount(); ++k) visit(patches.child(static_cast<long long>(k)));
-}
-}  // namespace
-
-void armPatches(vel::GameObject& patches) {
-    forEachPatch(patches, [](vel::GameObject& p) { setPatch(p, true, false, true); });
-}
-void paintPatch(vel::GameObject& patch) { setPatch(patch, patch.activeSelf(), true, false); }
-void clearPatches(vel::GameObject& patches) {
-    forEachPatch(patches, [](vel::GameObject& p) { setPatch(p, false, false, false); });
-}
+void armPatches(vel::GameObject& patches) { setMaskPatches(patches, true, false, true); }
+void paintPatch(vel::GameObject& patch) { setMaskPatch(patch, patch.activeSelf(), true, false); }
+void clearPatches(vel::GameObject& patches) { setMaskPatches(patches, false, false, false); }
 bool keepPainted(vel::GameObject& patches) {
     bool any = false;
-    forEachPatch(patches, [&](vel::GameObject& p) {
+    forEachChild(patches, [&](vel::GameObject& p) {
         const bool painted = p.activeSelf() && p.require<vel::SpriteMask>().enabled();
-        setPatch(p, painted, painted, false);
+        setMaskPatch(p, painted, painted, false);
         any = any || painted;
     });
     return any;
@@ -102,12 +106,12 @@ vel::Routine twinkleUnpainted(vel::Ref<vel::GameObject> patches, vel::Ref<vel::P
     constexpr float kTwinkle = 0.6f;  // seconds each unpainted place twinkles
     auto painted = [&] {
         int n = 0;
-        forEachPatch(*patches, [&](vel::GameObject& p) { n += p.activeSelf() && p.require<vel::SpriteMask>().enabled(); });
+        forEachChild(*patches, [&](vel::GameObject& p) { n += p.activeSelf() && p.require<vel::SpriteMask>().enabled(); });
         return n;
     };
     auto armed = [&] {
         std::vector<vel::GameObject*> left;
-        forEachPatch(*patches, [&](vel::GameObject& p) {
+        forEachChild(*patches, [&](vel::GameObject& p) {
             if (p.activeSelf() && p.require<vel::CircleCollider>().enabled()) left.push_back(&p);
         });
         return left;
@@ -137,7 +141,7 @@ vel::Routine twinkleUnpainted(vel::Ref<vel::GameObject> patches, vel::Ref<vel::P
 
 void hidePolish(vel::GameObject& polishLayer) {
     polishLayer.require<vel::SpriteRenderer>().visible = false;
-    polishLayer.child(0).setActive(false);
+    piece(polishLayer, pieces::kPolishPreview).setActive(false);
 }
 
 }  // namespace grids
@@ -216,18 +220,15 @@ void GridPanels::decApply() {
     grids::hidePolish(*vel::at(decoNail, 1, "decoNail"));
     for (long long k = 2; k <= 4; ++k) vel::at(decoNail, k, "decoNail")->setActive(false);
     const DesignSkin skin = skinFor(L.current);
-    vel::GameObject& colours = *vel::at(decGrids, 1, "decGrids");
-    vel::GameObject& textures = *vel::at(decGrids, 2, "decGrids");
-    vel::GameObject& items = grids::content(colours);
-    for (std::size_t k = 0; k < items.childCount(); ++k) {
-        const auto i = static_cast<long long>(k);
-        grids::itemImage(items.child(i)).setSprite(vel::at(*skin.colours, i, "colour picture"));
-        if (skin.secondColours) {
-            vel::GameObject& second = grids::content(*vel::at(decGrids, 5, "decGrids"));
-            grids::itemImage(second.child(i)).setSprite(vel::at(*skin.secondColours, i, "second colour picture"));
-        }
+    // Item i of the colours and item i of the second colours change together.
+    grids::showPictures(*vel::at(decGrids, 1, "decGrids"), *skin.colours);
+    if (skin.secondColours) {
+        vel::GameObject& second = *vel::at(decGrids, 5, "decGrids");
+        const auto colours = static_cast<long long>(grids::content(*vel::at(decGrids, 1, "decGrids")).childCount());
+        for (long long i = 0; i < colours; ++i)
+            grids::itemImage(grids::item(second, i)).setSprite(vel::at(*skin.secondColours, i, "second colour picture"));
     }
-    grids::showPictures(textures, *skin.textures);
+    grids::showPictures(*vel::at(decGrids, 2, "decGrids"), *skin.textures);
 }
 
 bool GridPanels::walkOver(std::string_view lastKey, float last) {

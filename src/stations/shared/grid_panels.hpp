@@ -4,10 +4,10 @@
 // decoration uses decGridCome, decgridIn1 and decApply here; the dress-up builds its walk of
 // panels on the same fields and helpers.
 //
-// A panel is a ScrollRect object whose child 0 is the viewport, the viewport's child 0 the
-// content, the content's children the item buttons named "0", "1", ... (child 0 of each an
-// Image showing the item), and whose child 1 carries the Scrollbar. Category buttons are UI
-// buttons named by their category number, all children of one bar.
+// A panel is a ScrollRect object whose `content` holds the item buttons named "0", "1", ...
+// (each with a child showing the item, an Image) and whose `verticalScrollbar` carries the
+// Scrollbar. Category buttons are UI buttons named by their category number, all children of one
+// bar.
 
 #include "level/station.hpp"
 #include "platform/core/game_object.hpp"
@@ -119,14 +119,24 @@ public:
 
 namespace grids {
 
+// What the grids look for below the layers their items dress, by name (looked up with `piece`):
+// under a nail's polish layer, the chosen colour drawn inside the painted patches.
+namespace pieces {
+inline constexpr std::string_view kPolishPreview = "preview";
+}  // namespace pieces
+
 // The UI element just pressed (MissingData when there is none) and its number.
 vel::GameObject& pressedButton(const level3& level);
 int numberOf(const vel::GameObject& button);
 
-// Parts of a panel.
+// Parts of a panel: its items, item `number`, its scroll bar (from its ScrollRect's fields).
 vel::GameObject& content(vel::GameObject& panel);
+vel::GameObject& item(vel::GameObject& panel, long long number);
 vel::Scrollbar& scrollbar(vel::GameObject& panel);
-vel::Image& itemImage(vel::GameObject& item);
+// The child of an item button that shows the item (its name is data: a makeup choice's kind),
+// and its Image.
+vel::GameObject& pictureOf(vel::GameObject& item);
+inline vel::Image& itemImage(vel::GameObject& item) { return pictureOf(item).require<vel::Image>(); }
 
 // A panel slides to a world point, linear unless told otherwise.
 void slide(level3& level, vel::GameObject& panel, vel::Vec3 to, float time, vel::Ease ease = vel::Ease::linear);

@@ -70,11 +70,13 @@ public:
         scroll.horizontal = false;  // the panels scroll up and down only
         scroll.content.reset(&content);
         scroll.viewport.reset(&viewport);
-        object("scrollbar", {2.2f, 0, 0}, &p).addComponent<vel::Scrollbar>().size = {0.3f, 4, 0};
+        vel::GameObject& bar = object("scrollbar", {2.2f, 0, 0}, &p);
+        bar.addComponent<vel::Scrollbar>().size = {0.3f, 4, 0};
+        scroll.verticalScrollbar.reset(&bar);
         return p;
     }
 
-    // A UI button named `name` bound to `operation`; `look` names its child 0.
+    // A UI button named `name` bound to `operation`; `look` names its picture (a child Image).
     vel::GameObject& button(const std::string& name, const char* operation, vel::Vec3 at, const std::string& look = "0",
                             vel::GameObject* parent = nullptr) {
         vel::GameObject& b = object(name, at, parent ? parent : &object("bar"));
@@ -82,7 +84,7 @@ public:
         auto& click = b.addComponent<vel::Button>();
         click.onClickTarget.reset(&level->gameObject());
         click.onClickOperation = operation;
-        object(look, {}, &b);
+        object(look, {}, &b).addComponent<vel::Image>().raycastTarget = false;
         return b;
     }
     void press(vel::GameObject& b) {

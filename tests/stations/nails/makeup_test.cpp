@@ -2,6 +2,9 @@
 // brush paints patch by patch, lenses apply at once, and the tick walks the kinds.
 
 #include "stations/hair/grid_level_fixture.hpp"
+#include "storage/test_support.hpp"
+
+#include <string>
 
 namespace {
 
@@ -119,6 +122,28 @@ TEST(Makeup, TheLastKindsBandChoicesTakeTheirOwnPictures) {
         if (band) b.child(0).setTag("band");
         rig.press(b);
         EXPECT_EQ(shown(rig.makeup.makeupArray[5]->child(0)).path, band ? "s7_1.svg" : "s6_1.svg");
+    }
+}
+
+// A makeup layer that lacks its preview or its patches: the choice stops with one warning naming
+// the layer and the piece, and works again once the piece is back.
+TEST(Makeup, ALayerMissingAPieceIsOneWarningNamingItAndTheChoiceWorksOnceItIsBack) {
+    for (const char* name : {"preview", "patches"}) {
+        GridLevelRig rig("level3");
+        vel::test::LogCapture log;
+        vel::GameObject& layer = *rig.makeup.makeupArray[0];
+        vel::GameObject& piece = *layer.findChild(name);
+        piece.setName("gone");
+        vel::GameObject& choice = rig.button("2", "makeUpClick", {0, 0, 0}, "0");
+        rig.press(choice);
+        rig.press(choice);
+        EXPECT_EQ(log.warningsWith("makeup0\" has no child \"" + std::string(name) + "\""), 1) << log.text();
+        EXPECT_EQ(log.warningsWith("has no"), 1) << log.text();
+
+        piece.setName(name);
+        rig.press(choice);
+        EXPECT_TRUE(rig.makeup.makeupArray[0]->findChild("preview")->activeSelf()) << name;
+        EXPECT_TRUE(armed(rig.patch(0, 0))) << name;
     }
 }
 
