@@ -19,8 +19,7 @@ void moveWorld(level3& L, vel::GameObject& object, vel::Vec3 to, float time) {
     vel::tween::move(object, to, time).ease(vel::Ease::easeInCubic).owner(L);
 }
 
-constexpr float kStripTrayX = -8.04f;  // the tray shows the strip
-constexpr float kTrayAwayX = -15.0f;   // the tray leaves for the grids
+constexpr float kTrayAwayX = -15.0f;  // the tray leaves for the grids
 
 }  // namespace
 
@@ -54,9 +53,7 @@ void TweezersStrip::twizzerApply(vel::GameObject& collision) {
 }
 
 vel::Routine TweezersStrip::stripBlink() {
-    co_await vel::seconds(1.0f);
-    slideTray(*level().group1, kStripTrayX, 0.8f);
-    co_await vel::seconds(0.5f);
+    // The strip waits in its own slot: the whole tray stays on screen.
     co_await vel::seconds(1.0f);
     salon().offerTool(*strip, false);
 }
@@ -85,6 +82,7 @@ vel::Routine TweezersStrip::stripApply() {
     co_await vel::seconds(0.5f);
     salon().completionFeedback(true);
     co_await vel::seconds(1.8f);
+    peel.setActive(false);  // off to the right, where a wider window would still show it
     slideTray(*L.group1, kTrayAwayX, 1.2f);
     co_await vel::seconds(1.5f);
     next(stripDone);

@@ -224,9 +224,8 @@ TEST(StripStation, ThePeelRunsOnceWithTwoChimesAndHandsOverToTheGrids) {
     level3& L = *rig.level;
     TweezersStrip& face = L.part<TweezersStrip>();
     L.startStation("stripBlink");
-    rig.seconds(2.6);
+    rig.seconds(1.1);
     EXPECT_TRUE(SpaRig::offered(*face.strip));
-    EXPECT_NEAR(L.group1->transform().localPosition().x, -8.04f, 1e-3f);
 
     int& grids = rig.countStation("dressGridCome");
     rig.contact("strip", *face.blackHeads);
@@ -251,6 +250,7 @@ TEST(StripStation, ThePeelRunsOnceWithTwoChimesAndHandsOverToTheGrids) {
     EXPECT_NEAR(used.transform().position().x, pressedAt.x + 10.0f, 1e-3f);
     rig.seconds(3.2);
     EXPECT_EQ(grids, 1);
+    EXPECT_FALSE(used.activeSelf()) << "the peeled strip is not left at the screen's edge";
     EXPECT_NEAR(L.group1->transform().localPosition().x, -15.0f, 1e-3f);
 }
 
