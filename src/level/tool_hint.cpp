@@ -4,6 +4,7 @@
 #include "level/level3.hpp"
 #include "level/reach.hpp"
 #include "level/tool_use.hpp"
+#include "platform/ui/widgets.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/storage/preferences.hpp"
 #include "platform/storage/settings.hpp"
@@ -42,18 +43,25 @@ vel::GameObject* nearestTarget(vel::Engine& engine, vel::GameObject& tool) {
     return nearestTo(from, open);
 }
 
-// The first button of the first button row that a child can press now.
+bool inPanel(const vel::Button& button) { return !vel::clipRectsFor(button.gameObject()).empty(); }
+
+// The first button of the first button row that a child can press now. A choice of an open
+// panel comes before buttons beside it: the panel is the step the child is at.
 vel::Button* gridItem(vel::Engine& engine) {
     std::vector<vel::Button*> pressable = velvetina::pressableButtons(engine);
     vel::Button* found = nullptr;
-    velvetina::ToolRowRegistry::global().forEachButton([&](const velvetina::ButtonRow& row) {
-        for (vel::Button* b : pressable) {
-            if (b->onClickOperation != row.operation || !velvetina::withinReach(engine, *b)) continue;
-            found = b;
-            return false;
-        }
-        return true;
-    });
+    for (bool panelOnly : {true, false}) {
+        velvetina::ToolRowRegistry::global().forEachButton([&](const velvetina::ButtonRow& row) {
+            for (vel::Button* b : pressable) {
+                if (b->onClickOperation != row.operation || (panelOnly && !inPanel(*b))) continue;
+                if (!velvetina::withinReach(engine, *b)) continue;
+                found = b;
+                return false;
+            }
+            return true;
+        });
+        if (found) break;
+    }
     return found;
 }
 

@@ -42,6 +42,9 @@ const velvetina::ToolRows kHintRows{
     velvetina::button{"fixtureHintItem"},
 };
 
+// Registered before the panel's choices: a button beside the panel, always pressable.
+const velvetina::ToolRows kBesideRows{velvetina::button{"fixtureHintBeside"}};
+
 void offer(GameObject& tool, bool on) { tool.getComponent<vel::BoxCollider>()->setEnabled(on); }
 
 TEST(ToolHint, AfterTheDelayTheHandShowsTheDragAndHidesAtTheNextTouch) {
@@ -188,6 +191,40 @@ TEST(ToolHint, WithNoToolOfferedTheFirstGridItemIsTappedSoon) {
     EXPECT_FALSE(scene.hand->activeSelf()) << "later hints wait the whole delay";
     rig.seconds(ToolHint::kDefaultDelay);
     EXPECT_TRUE(scene.hand->activeSelf());
+}
+
+// An open panel is the step the child is at: its first choice is shown, not a button beside it
+// that some other row, found first, lets her press too.
+TEST(ToolHint, AnOpenPanelsChoiceComesBeforeAButtonBesideIt) {
+    velvetina::ToolRowsRegistration beside(kBesideRows);
+    velvetina::ToolRowsRegistration registration(kHintRows);
+    LevelRig rig;
+    HintScene scene(rig);
+    offer(*scene.brush, false);
+    auto addButton = [&](const std::string& name, vel::Vec3 at, GameObject* parent, const char* operation) -> GameObject& {
+        GameObject& o = rig.object(name, at, parent);
+        auto& image = o.addComponent<vel::Image>();
+        image.size = {1, 1, 0};
+        image.picture = vel::Picture{"sprites/ui/grid_btn.svg", {}};
+        o.addComponent<vel::Button>().onClickOperation = operation;
+        return o;
+    };
+    addButton("dress", {-3, 2, 0}, nullptr, "fixtureHintBeside");
+    GameObject& panel = rig.object("panel", {3, 0, 0});
+    GameObject& viewport = rig.object("viewport", {}, &panel);
+    GameObject& items = rig.object("items", {}, &viewport);
+    GameObject& first = addButton("choice0", {0, 1, 0}, &items, "fixtureHintItem");
+    addButton("choice1", {0, -1, 0}, &items, "fixtureHintItem");
+    auto& scroll = panel.addComponent<vel::ScrollRect>();
+    scroll.size = {2, 4, 0};
+    scroll.content = &items;
+    rig.seconds(ToolHint::kFirstGridDelay + 0.1);
+    EXPECT_EQ(scene.hint->pointsAt(), &first);
+
+    panel.setActive(false);  // with the panel gone the button beside it is what is left
+    rig.seconds(ToolHint::kDefaultDelay + 0.5);
+    ASSERT_NE(scene.hint->pointsAt(), nullptr);
+    EXPECT_EQ(scene.hint->pointsAt()->name(), "dress");
 }
 
 }  // namespace
