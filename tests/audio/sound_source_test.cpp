@@ -1,4 +1,5 @@
 #include "platform/audio/audio_system.hpp"
+#include "platform/audio/ogg_length.hpp"
 #include "platform/audio/sound_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/scene/asset_paths.hpp"
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -208,6 +211,46 @@ TEST(SoundSource, BundledSoundsDecode) {
     chime.play();
     EXPECT_GT(chime.clipLength(), 0.05f);
     EXPECT_TRUE(chime.isPlaying());
+}
+
+// Silent runs read an OGG clip's length from its headers; it must be the decoded length to the
+// bit, or self-play would pace differently from a game that decodes.
+TEST(AudioSystem, SilentLengthsOfBundledSoundsAreTheDecodedOnes) {
+    Rig silent(AudioMode::silent);
+    Rig decoding(AudioMode::mixOnly);
+    silent.assets.root = decoding.assets.root = VELVETINA_ASSETS_DIR;
+    int clips = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(VELVETINA_ASSETS_DIR) / "audio")) {
+        if (entry.path().extension() != ".ogg") continue;
+        vel::AudioClip clip;
+        clip.path = "audio/" + entry.path().filename().string();
+        SCOPED_TRACE(clip.path);
+        const auto& decoded = decoding.audio->decode(clip);
+        ASSERT_TRUE(decoded.ok && decoded.chunk);
+        const auto& read = silent.audio->decode(clip);
+        EXPECT_TRUE(read.ok);
+        EXPECT_EQ(read.chunk, nullptr);  // not decoded
+        EXPECT_EQ(read.seconds, decoded.seconds);
+        ++clips;
+    }
+    EXPECT_GT(clips, 0);
+}
+
+TEST(AudioSystem, OggLengthNeedsWholePagesOfOneStream) {
+    std::ifstream in(fs::path(VELVETINA_ASSETS_DIR) / "audio/chime.ogg", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto length = vel::oggVorbisLength(whole);
+    ASSERT_TRUE(length);
+    EXPECT_EQ(length->rate, 22050);
+    EXPECT_EQ(length->frames, 41895u);  // 1.9 s
+
+    std::string otherMagic = whole;
+    otherMagic[1] = 'x';
+    std::string otherSerial = whole;  // the first page of another stream than the rest
+    otherSerial[14] ^= 1;
+    const std::string cases[] = {whole.substr(0, whole.size() - 1), whole.substr(0, 20), otherMagic, whole + whole,
+                                 "", "not an ogg file"};
+    for (const std::string& bytes : cases) EXPECT_FALSE(vel::oggVorbisLength(bytes)) << bytes.size();
 }
 
 }  // namespace

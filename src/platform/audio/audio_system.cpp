@@ -1,6 +1,8 @@
 #include "platform/audio/audio_system.hpp"
 
+#include "platform/audio/ogg_length.hpp"
 #include "platform/scene/asset_paths.hpp"
+#include "platform/system/file_text.hpp"
 #include "platform/system/log.hpp"
 
 #include <SDL.h>
@@ -8,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -20,6 +24,7 @@ constexpr int kFrequency = 44100;
 constexpr int kChunkSamples = 1024;
 // Never heard: SDL's dummy driver sleeps a chunk at a time, and closing waits out that sleep.
 constexpr int kSilentChunkSamples = 256;
+constexpr std::uintmax_t kMaxOggBytes = std::uintmax_t{64} << 20;
 constexpr int kChannelGrowth = 8;
 
 constexpr SDL_AudioFormat kMixFormat = AUDIO_F32SYS;  // sums above full scale survive to the limiter
@@ -76,6 +81,23 @@ float wavSeconds(const std::filesystem::path& file) {
     return static_cast<float>(length) / static_cast<float>(bytesPerFrame * wav.freq);
 }
 
+// The length the mixer would give an Ogg Vorbis clip once decoded (see chunkSeconds), from the
+// file's headers; empty when the mixer would resample it by other than a whole factor, or the
+// file is not a plain Vorbis one.
+std::optional<float> oggSeconds(const std::filesystem::path& file) {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0) return std::nullopt;
+    auto bytes = readFileText(file, nullptr, kMaxOggBytes);
+    if (!bytes) return std::nullopt;
+    auto length = oggVorbisLength(*bytes);
+    if (!length || frequency % length->rate != 0) return std::nullopt;
+    const std::uint64_t bytesPerFrame = SDL_AUDIO_BITSIZE(format) / 8 * static_cast<std::uint64_t>(channels);
+    const std::uint64_t alen = length->frames * static_cast<std::uint64_t>(frequency / length->rate) * bytesPerFrame;
+    if (bytesPerFrame == 0 || alen > UINT32_MAX) return std::nullopt;
+    return static_cast<float>(static_cast<Uint32>(alen)) / static_cast<float>(bytesPerFrame * frequency);
+}
+
 }  // namespace
 
 std::string FieldText<SoundGroup>::parse(SoundGroup& out, std::string_view text) {
@@ -100,6 +122,7 @@ AudioSystem::AudioSystem(Engine& engine, AudioMode mode) : engine_(engine) { ope
 void AudioSystem::openMixer(AudioMode mode) {
     if (mode == AudioMode::off) return;
     mixOnly_ = mode == AudioMode::mixOnly;
+    silent_ = mode == AudioMode::silent;
     // The audio subsystem starts on the dummy driver, which always opens at once; the device
     // is then looked for on a thread of its own while the game starts (opening a device, and
     // leaving a driver that has none, can take a tenth of a second). The subsystem stays
@@ -261,6 +284,14 @@ const AudioSystem::Decoded& AudioSystem::decode(const AudioClip& clip) {
     if (clip.path.empty() || !std::filesystem::is_regular_file(file, error)) {
         log::warn("sound {} not found; it plays nothing", file.string());
         return decoded;
+    }
+    if (mixerOpen_ && silent_) {
+        // Never played: the length alone, from the headers, spares decoding the clip.
+        if (auto seconds = oggSeconds(file)) {
+            decoded.seconds = *seconds;
+            decoded.ok = true;
+            return decoded;
+        }
     }
     if (mixerOpen_) {
         decoded.chunk = Mix_LoadWAV(file.string().c_str());

@@ -70,7 +70,7 @@ public:
     void setPaused(bool paused);
 
     struct Decoded {
-        Mix_Chunk* chunk = nullptr;  // null when not decoded (silent without mixer, or broken)
+        Mix_Chunk* chunk = nullptr;  // null when not decoded (silent, or broken)
         float seconds = 0;           // length; 0 when unknown
         bool ok = false;             // the file exists and decoded (or its length is known)
     };
@@ -110,6 +110,7 @@ private:
     bool mixerOpen_ = false;
     bool audible_ = false;
     bool mixOnly_ = false;
+    bool silent_ = false;  // never played: lengths are read from the files where they can be
     bool muted_ = false;
     float master_ = 1.0f;
     std::map<std::string, Decoded> clips_;
