@@ -256,7 +256,9 @@ void RenderSystem::draw(bool pixelsWanted) {
     constexpr std::chrono::microseconds kArrivalsBudget{3000};
     // What the frame lacks is made at once, several at a time (in a window, while pictures are
     // still on their way: the rest of the time it lacks nothing); headless pictures are made
-    // only for the frames drawn.
+    // only for the frames drawn. The output is measured first: a new scale (a banner came)
+    // would drop what was made for the old one.
+    refreshOutput();
     if (options_.headless || pictures_->takeLoaded(kArrivalsBudget)) preloadFramePictures();
     if (window_) {
         if (sameAsShown() && !pixelsWanted) {
