@@ -60,6 +60,8 @@ void Accessories::ApplyDress(vel::GameObject& obj, vel::GameObject& collision) {
         collision.require<vel::SpriteRenderer>().setSprite(vel::at(*pictures, decoNUmber, "accessory"));
     }
     if (collision.name() == "dress") replaceOwnDress(L);
+    for (std::size_t k = 0; k < grids.decoIems.size(); ++k)
+        if (grids.decoIems[k].get() == &collision) L.part<DressUp>().markTried(static_cast<int>(k));
     next(accessoryDone);  // the photo button
     grids::burstAt(L, grids.applyEffect, collision.transform().position());
     // The proxy's picture goes; its collider stays on until the finger is lifted.

@@ -89,6 +89,7 @@ void DressUp::dressUpApply() {
                              : vel::at(dressSprites, grids.btnSelected, "dress-up category");
     const vel::Picture& picture = vel::at(pictures, grids.decoSelected, "dress-up item");
     slot.require<vel::SpriteRenderer>().setSprite(picture);
+    markTried(grids.btnSelected);
     if (grids.btnSelected == kDressCategory) replaceOwnDress(L);
     if (grids.btnSelected == kEyesCategory && script().flag("eyeLooks")) {
         const std::vector<vel::Picture>& eyes = eyeSprites.empty() ? grids.decSprites7 : eyeSprites;
@@ -125,7 +126,7 @@ void DressUp::tickBtnDPress() {
     // Each category counts once, in whatever order the child picks them; the next panel is the
     // next category not tried yet.
     const int categories = static_cast<int>(script().number("lastDressGrid").value_or(6.0f)) + 1;
-    if (std::find(tried_.begin(), tried_.end(), grids.GridNumber) == tried_.end()) tried_.push_back(grids.GridNumber);
+    markTried(grids.GridNumber);
     if (static_cast<int>(tried_.size()) >= categories) return next(dressGridsDone);
     for (int k = 1; k <= categories; ++k) {
         const int category = (grids.GridNumber + k) % categories;
@@ -136,6 +137,10 @@ void DressUp::tickBtnDPress() {
         }
     }
     next(dressGridDone);
+}
+
+void DressUp::markTried(int category) {
+    if (std::find(tried_.begin(), tried_.end(), category) == tried_.end()) tried_.push_back(category);
 }
 
 void DressUp::putGridsAway() {

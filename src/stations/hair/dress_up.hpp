@@ -1,7 +1,8 @@
 #pragma once
 // Dress-up by tapping: the category buttons switch panels, an item button puts its picture on
 // the doll's slot of the category, and the tick walks the categories not tried yet (in order
-// unless the child picks one on the bar) to the level-up once each was tried.
+// unless the child picks one on the bar) to the level-up once each was tried (an item of it put
+// on the doll, or its panel ticked).
 // dressGridCome, which brings the walk's next panel, also serves the makeup walk.
 
 #include "level/station.hpp"
@@ -56,8 +57,11 @@ public:
     STATION_STEP(dressGridsDone, "dressGrids");
     STATION_STEP(dressCategoryChosen, "dressCategory");
 
+    // A category counts as tried once an item of it went on the doll or its panel was ticked.
+    void markTried(int category);
+
 private:
-    std::vector<int> tried_;  // the categories ticked so far
+    std::vector<int> tried_;  // the categories tried so far
 };
 
 }  // namespace velvetina::hair

@@ -87,10 +87,14 @@ TEST(DressUp, ADressReplacesTheDollsOwnOnlyWhereTheLevelSaysSo) {
 
 // "level3" as written: after the makeup walk its own bar and panels come; every category, picked
 // on the bar or reached by the tick, dresses its own slot (the eyes category also the open eyes),
-// and the level-up comes once each was used.
+// and the level-up comes with the tick once each was used (ticked, or an item of it put on).
 TEST(DressUp, Level3sDressUpAfterTheMakeupDressesEachCategorysOwnSlot) {
-    for (bool byBar : {true, false}) {
-        SCOPED_TRACE(byBar ? "picked on the bar" : "ticked through");
+    enum class Way { barAndTick, tickWalk, barThenOneTick };
+    for (Way way : {Way::barAndTick, Way::tickWalk, Way::barThenOneTick}) {
+        const bool byBar = way != Way::tickWalk;
+        SCOPED_TRACE(way == Way::barAndTick ? "picked on the bar, each ticked"
+                     : way == Way::tickWalk ? "ticked through"
+                                            : "picked on the bar, one tick at the end");
         testsupport::SceneRig rig("level3");
         int& levelUps = rig.countStarts("levelUpCall");
         auto active = [&](const std::string& operation, vel::GameObject* under = nullptr) {
@@ -134,6 +138,11 @@ TEST(DressUp, Level3sDressUpAfterTheMakeupDressesEachCategorysOwnSlot) {
             EXPECT_EQ(grids.eyeBlink->require<vel::SpriteRenderer>().sprite.path,
                       eyesChosen ? dressUp.eyeSprites.at(1).path : ownEyes) << "only the eyes category changes the eyes";
             EXPECT_EQ(levelUps, 0);
+            if (way == Way::barThenOneTick) continue;
+            rig.pressUi(*active("tickBtnDPress").at(0));
+            rig.seconds(1.5);
+        }
+        if (way == Way::barThenOneTick) {
             rig.pressUi(*active("tickBtnDPress").at(0));
             rig.seconds(1.5);
         }
