@@ -1,12 +1,12 @@
 #include "platform/render/raster_cache.hpp"
 
 #include "platform/system/atomic_file.hpp"
-#include "platform/system/file_text.hpp"
 #include "platform/system/log.hpp"
 
 #include <SDL_image.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +43,24 @@ std::string packedPixels(const SDL_Surface& s) {
                     static_cast<const char*>(s.pixels) + static_cast<std::ptrdiff_t>(y) * s.pitch,
                     static_cast<std::size_t>(s.w) * 4);
     return out;
+}
+
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+bool readAll(int fd, char* into, std::size_t bytes) {
+    while (bytes > 0) {
+        ssize_t n = ::read(fd, into, bytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        into += n;
+        bytes -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -88,25 +106,23 @@ std::filesystem::path RasterCache::fileFor(std::string_view key) const {
 std::optional<CachedRaster> RasterCache::load(std::string_view key, std::string_view source) {
     const std::string fullKey = rasteriserVersion() + "|" + std::string(key);
     const std::filesystem::path file = fileFor(fullKey);
-    std::error_code code;
-    if (!std::filesystem::exists(file, code)) return std::nullopt;
-    auto bytes = readFileText(file, nullptr, kMaxEntryBytes);
-    if (!bytes || bytes->size() < sizeof(Header)) return std::nullopt;
+    // Non-blocking: a FIFO in an entry's place is refused below instead of hanging the game.
+    FileDescriptor in{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    struct stat info {};
+    if (in.fd < 0 || ::fstat(in.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    const auto fileBytes = static_cast<std::uintmax_t>(info.st_size);
     Header h;
-    std::memcpy(&h, bytes->data(), sizeof h);
+    if (fileBytes > kMaxEntryBytes || !readAll(in.fd, reinterpret_cast<char*>(&h), sizeof h)) return std::nullopt;
     if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.canvasW <= 0 || h.canvasH <= 0 || h.heldW < 0 ||
         h.heldH < 0 || h.heldW > h.canvasW || h.heldH > h.canvasH)
         return std::nullopt;
-    const std::size_t expected = sizeof h + h.keyBytes + h.sourceBytes + pixelBytes(h);
-    if (bytes->size() != expected) return std::nullopt;  // cut short or grown: not whole
-    std::string_view rest(*bytes);
-    rest.remove_prefix(sizeof h);
+    const std::uintmax_t expected = std::uintmax_t{sizeof h} + h.keyBytes + h.sourceBytes + pixelBytes(h);
+    if (fileBytes != expected) return std::nullopt;  // cut short or grown: not whole
     // Only the very same picture reads an entry back, whatever its file is called.
-    if (rest.substr(0, h.keyBytes) != fullKey) return std::nullopt;
-    rest.remove_prefix(h.keyBytes);
-    if (rest.substr(0, h.sourceBytes) != source) return std::nullopt;
-    rest.remove_prefix(h.sourceBytes);
-    if (hashBytes(rest) != h.pixelHash) return std::nullopt;
+    std::string names(std::size_t{h.keyBytes} + h.sourceBytes, '\0');
+    if (!readAll(in.fd, names.data(), names.size())) return std::nullopt;
+    if (std::string_view(names).substr(0, h.keyBytes) != fullKey || std::string_view(names).substr(h.keyBytes) != source)
+        return std::nullopt;
     CachedRaster out;
     out.picture.canvasW = h.canvasW;
     out.picture.canvasH = h.canvasH;
@@ -114,13 +130,26 @@ std::optional<CachedRaster> RasterCache::load(std::string_view key, std::string_
     if (pixelBytes(h) > 0) {
         out.picture.pixels.reset(SDL_CreateRGBSurfaceWithFormat(0, h.heldW, h.heldH, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!out.picture.pixels) return std::nullopt;
-        SDL_Surface& s = *out.picture.pixels;
-        for (int y = 0; y < h.heldH; ++y)
-            std::memcpy(static_cast<char*>(s.pixels) + static_cast<std::ptrdiff_t>(y) * s.pitch,
-                        rest.data() + static_cast<std::size_t>(y) * h.heldW * 4, static_cast<std::size_t>(h.heldW) * 4);
+        SDL_Surface& surface = *out.picture.pixels;
+        const std::size_t rowBytes = static_cast<std::size_t>(h.heldW) * 4;
+        if (static_cast<std::size_t>(surface.pitch) == rowBytes) {
+            // Rows without padding, as stored: read straight into the surface.
+            char* into = static_cast<char*>(surface.pixels);
+            if (!readAll(in.fd, into, pixelBytes(h)) || hashBytes({into, pixelBytes(h)}) != h.pixelHash)
+                return std::nullopt;
+        } else {
+            std::string packed(pixelBytes(h), '\0');
+            if (!readAll(in.fd, packed.data(), packed.size()) || hashBytes(packed) != h.pixelHash) return std::nullopt;
+            for (int y = 0; y < h.heldH; ++y)
+                std::memcpy(static_cast<char*>(surface.pixels) + static_cast<std::ptrdiff_t>(y) * surface.pitch,
+                            packed.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+        }
         out.picture.held = {h.heldX, h.heldY, h.heldW, h.heldH};
+    } else if (hashBytes({}) != h.pixelHash) {
+        return std::nullopt;
     }
     // Used now: the last to go when the cache is trimmed.
+    std::error_code code;
     std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), code);
     return out;
 }
