@@ -345,11 +345,12 @@ def dress_up():
            f'<path d="M244,304 C250,270 272,258 292,258 C314,258 330,272 336,290 C326,278 310,270 290,271 '
            f'C270,272 254,286 250,306 Z" fill="{KEY}" {st()}/>'
            f'<path d="M262,352 Q288,366 314,352" fill="none" stroke="{OUT}" stroke-width="4" stroke-linecap="round" opacity="0.55"/>')
+    # (the lashes stay inside the closed lids' outline, so a blink hides them)
     long_lashes = eye + "".join(
-        f'<path d="M{x},{y} C{x - 10},{y - 8} {x - 20},{y - 20} {x - 22},{y - 34} C{x - 12},{y - 24} {x - 2},{y - 16} {x + 8},{y - 8} Z" '
-        f'fill="{KEY}" {st(3)}/>' for x, y in [(252, 290), (262, 276), (276, 266), (292, 262)])
-    winged = eye + (f'<path d="M246,300 C232,296 218,286 206,268 C224,276 238,280 252,284 Z" fill="{KEY}" {st(3)}/>'
-                    f'<path d="M266,352 Q288,362 310,352 L314,360 Q288,374 262,360 Z" fill="{KEY}" {st(2)}/>')
+        f'<path d="M{x},{y} C{x - 8},{y - 4} {x - 18},{y - 12} {x - 24},{y - 28} C{x - 12},{y - 20} {x - 2},{y - 14} {x + 8},{y - 8} Z" '
+        f'fill="{KEY}" {st(3)}/>' for x, y in [(250, 294), (254, 282), (262, 272)])
+    winged = eye + (f'<path d="M246,300 C236,294 228,284 222,270 C234,278 244,280 252,284 Z" fill="{KEY}" {st(3)}/>'
+                    f'<path d="M266,352 Q288,362 310,352 L314,360 Q288,372 262,360 Z" fill="{KEY}" {st(2)}/>')
     look_box = (200, 230, 350, 370)
     item(g, "eyes_long", mirror(long_lashes), look_box, defs=eye_white)
     item(g, "eyes_wing", mirror(winged), look_box, defs=eye_white)
