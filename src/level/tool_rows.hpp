@@ -18,8 +18,8 @@
 // Kinds of row: pickup / press / hold (what a press does; press marks a tap step such as the
 // toothpaste, hold a tool kept pressed while it works such as the steamer), release, begin (a
 // contact starts), stay (every physics step of a contact), button (a UI button self-play may
-// press) and drop (a picture self-play may drag onto its place). Self-play reads the same rows
-// to find the offered tool's target.
+// press), drop (a picture self-play may drag onto its place) and opens (the place a tool's
+// pick-up opens). Self-play reads the same rows to find the offered tool's target.
 //
 // Rows of all tables are tested in registration order, then table order, each independently.
 // A row that throws (missing scene data) ends the callback: the rows after it are not applied.
@@ -132,6 +132,17 @@ struct drop : DropRow {
     drop(Match m, std::function<std::string(const vel::GameObject&)> t) : DropRow{std::move(m), std::move(t)} {}
 };
 
+// The place whose collider a tool's pick-up turns on, such as the chosen nail for the file:
+// `place` says which it is now (null for none), so a hint can show the way there before the
+// tool is first held.
+struct OpensRow {
+    Match tool;
+    std::function<vel::GameObject*(level3&)> place;
+};
+struct opens : OpensRow {
+    opens(Match m, std::function<vel::GameObject*(level3&)> p) : OpensRow{std::move(m), std::move(p)} {}
+};
+
 class ToolRows {
 public:
     template <typename... Rows>
@@ -145,6 +156,7 @@ public:
     std::vector<ContactRow> stays;
     std::vector<ButtonRow> buttons;
     std::vector<DropRow> drops;
+    std::vector<OpensRow> openings;
 
 private:
     void add(const pickup& r) { pickups.push_back(r); }
@@ -156,6 +168,7 @@ private:
     void add(const button& r) { buttons.push_back(r); }
     void add(const buttonOnce& r) { buttons.push_back(r); }
     void add(const drop& r) { drops.push_back(r); }
+    void add(const opens& r) { openings.push_back(r); }
 };
 
 // The registered tables (registration order).
@@ -186,6 +199,8 @@ public:
     void forEachButton(F&& visit) const { forEachRow(&ToolRows::buttons, visit); }
     template <typename F>
     void forEachDrop(F&& visit) const { forEachRow(&ToolRows::drops, visit); }
+    template <typename F>
+    void forEachOpening(F&& visit) const { forEachRow(&ToolRows::openings, visit); }
 
 private:
     std::vector<const ToolRows*> tables_;

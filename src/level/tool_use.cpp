@@ -1,7 +1,10 @@
 #include "level/tool_use.hpp"
 
 #include "level/drag_tool.hpp"
+#include "level/level3.hpp"
 #include "platform/physics/collider.hpp"
+
+#include <algorithm>
 
 namespace velvetina {
 namespace {
@@ -21,6 +24,11 @@ bool hasContactRow(const vel::GameObject& self) {
     ToolRowRegistry::global().forEachBegin(check);
     if (!found) ToolRowRegistry::global().forEachStay(check);
     return found;
+}
+
+// Waiting with its colliders off, outside the tool.
+bool isClosedPlace(const vel::GameObject& o, const vel::GameObject& tool) {
+    return o.activeInHierarchy() && o.getComponent<vel::Collider>() && !colliderOn(o) && !isWithin(o, tool);
 }
 
 }  // namespace
@@ -72,19 +80,35 @@ std::vector<ToolTarget> targetsFor(vel::Engine& engine, vel::GameObject& tool, v
 }
 
 std::vector<vel::GameObject*> closedPlacesFor(vel::Engine& engine, vel::GameObject& tool, vel::GameObject& sensor) {
-    std::vector<const Match*> named;
+    std::vector<const Match*> places, named;
     auto collect = [&](const ContactRow& r) {
-        if (r.self.matches(sensor) && r.other.tag().empty()) named.push_back(&r.other);
+        if (!r.self.matches(sensor)) return true;
+        places.push_back(&r.other);
+        if (r.other.tag().empty()) named.push_back(&r.other);
         return true;
     };
     ToolRowRegistry::global().forEachBegin(collect);
     ToolRowRegistry::global().forEachStay(collect);
     std::vector<vel::GameObject*> out;
-    if (named.empty()) return out;
-    engine.forEachObject([&](vel::GameObject& o) {
-        if (!o.activeInHierarchy() || !o.getComponent<vel::Collider>() || colliderOn(o) || isWithin(o, tool)) return;
-        for (const Match* m : named)
-            if (m->matches(o)) return out.push_back(&o);
+    if (places.empty()) return out;
+    auto matchesAny = [](const std::vector<const Match*>& matches, const vel::GameObject& o) {
+        return std::any_of(matches.begin(), matches.end(), [&](const Match* m) { return m->matches(o); });
+    };
+    if (!named.empty()) {
+        engine.forEachObject([&](vel::GameObject& o) {
+            if (isClosedPlace(o, tool) && matchesAny(named, o)) out.push_back(&o);
+        });
+    }
+    // A tag names many places (every nail); of those only the one the pick-up opens counts.
+    level3* level = level3::Instance();
+    if (!level) return out;
+    ToolRowRegistry::global().forEachOpening([&](const OpensRow& row) {
+        if (!row.tool.matches(tool)) return true;
+        vel::GameObject* place = row.place(*level);
+        if (place && isClosedPlace(*place, tool) && matchesAny(places, *place) &&
+            std::find(out.begin(), out.end(), place) == out.end())
+            out.push_back(place);
+        return true;
     });
     return out;
 }

@@ -27,9 +27,9 @@ struct ToolTarget {
 // in scene order.
 std::vector<ToolTarget> targetsFor(vel::Engine& engine, vel::GameObject& tool, vel::GameObject& sensor);
 
-// The places outside `tool` that a contact row of `sensor` names by name (not by tag) and that
-// wait with their colliders off: a place that opens only while its tool is held, such as a
-// nail-shape piece's place on the nail.
+// The places outside `tool` that wait with their colliders off until the tool is held: those a
+// contact row of `sensor` names by name (a nail-shape piece's place on the nail), and the one an
+// opens row of `tool` gives (the chosen nail, which the file's rows match by tag).
 std::vector<vel::GameObject*> closedPlacesFor(vel::Engine& engine, vel::GameObject& tool, vel::GameObject& sensor);
 
 // True when `o` is active in the hierarchy and one of its colliders is enabled.

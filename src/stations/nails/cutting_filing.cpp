@@ -199,6 +199,7 @@ const ToolRows kCuttingFilingRows{
         self.transform().setLocalRotation(20.0f);
         scaleTo(self, 0.5f);
     }},
+    opens{"nailFiler", [](level3& L) { return &L.part<NailHand>().chosenNail(); }},
     release{"nailCutter", [](level3& L, GameObject& self) {
         L.salon().hideHand();
         setSensor(self, false);

@@ -5,6 +5,7 @@
 
 #include "level/drag_tool.hpp"
 #include "level/level3.hpp"
+#include "level/tool_hint.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/sprite.hpp"
@@ -34,6 +35,30 @@ public:
     }
     static bool boxOn(vel::GameObject& o) { return o.require<vel::BoxCollider>().enabled(); }
     static bool usable(vel::GameObject& tool) { return isOfferedTool(tool); }
+
+    ToolHint* hint() {
+        ToolHint* found = nullptr;
+        engine.forEachObject([&](vel::GameObject& o) {
+            if (auto* h = o.getComponent<ToolHint>()) found = h;
+        });
+        return found;
+    }
+    // A child who waits with `tool` offered: the hint's hand starts at the tool and, near the end
+    // of its 1.4 s move, has nearly reached `place`.
+    void expectHintShowsTheWay(vel::GameObject& tool, vel::GameObject& place) {
+        ToolHint* shown = hint();
+        ASSERT_NE(shown, nullptr);
+        for (int frame = 0; frame < (shown->delay + 1) / kFrame && !shown->showing(); ++frame) frames(1);
+        ASSERT_EQ(shown->pointsAt(), &tool) << tool.name();
+        vel::GameObject& hand = *shown->hand;
+        const float start = distance(hand, place);
+        EXPECT_LT(distance(hand, tool), 1.0f) << "the hand starts at " << tool.name();
+        seconds(1.2);
+        EXPECT_LT(distance(hand, place), 0.2f * start) << "the hand moves to " << place.path();
+    }
+    static float distance(const vel::GameObject& a, const vel::GameObject& b) {
+        return (a.transform().position().xy() - b.transform().position().xy()).length();
+    }
 };
 
 }  // namespace velvetina::test

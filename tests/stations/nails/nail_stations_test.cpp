@@ -111,6 +111,28 @@ TEST(NailFiling, TheTwoHundredFiftyFifthStepFilesTheNailAndTheFifthFilingEndsThe
     EXPECT_EQ(polishStarts, 1);
 }
 
+TEST(NailFiling, AChildWhoWaitsIsShownTheFileOnItsWayToTheChosenNailOnly) {
+    for (int chosen : {0, 2, 4}) {
+        Level5Rig rig;
+        auto& hand = rig.hand();
+        vel::GameObject& file = *rig.cutting().nailFiler;
+        rig.level->group1->setActive(false);  // the spa tray has gone
+        rig.level->startStation("filingSetCome");
+        rig.seconds(2.2);
+        rig.tap(rig.circle(*hand.circlesN2, chosen));
+        rig.seconds(0.6);
+        ASSERT_TRUE(Level5Rig::usable(file)) << chosen;
+        vel::GameObject& nail = hand.nail(chosen);
+        EXPECT_FALSE(Level5Rig::boxOn(nail)) << "the nail opens only once the file is held";
+        rig.expectHintShowsTheWay(file, nail);
+        // The other nails wait closed too; the hand goes to none of them.
+        const float toChosen = Level5Rig::distance(*rig.hint()->hand, nail);
+        for (int other = 0; other < 5; ++other)
+            if (other != chosen) EXPECT_GT(Level5Rig::distance(*rig.hint()->hand, hand.nail(other)), toChosen) << other;
+        EXPECT_FALSE(Level5Rig::boxOn(nail)) << "the hint changes no collider";
+    }
+}
+
 // The decoration of one nail up to the point where a colour has been chosen.
 struct ChosenColour {
     Level5Rig rig;

@@ -2,7 +2,6 @@
 // the mixture painted and the overlay filed patch by patch, the bar coming back, and the hint
 // for a child who does not find the pieces.
 
-#include "level/tool_hint.hpp"
 #include "level5_rig.hpp"
 #include "stations/nails/shape_shadow.hpp"
 
@@ -113,18 +112,9 @@ TEST(NailShape, TheWholeChainOnTheChosenNailEndsWithThePiecesAndFileGoneAndTheBa
     EXPECT_EQ(rig.grids().btnSelected, 0);
 }
 
-float distance(const vel::GameObject& a, const vel::GameObject& b) {
-    return (a.transform().position().xy() - b.transform().position().xy()).length();
-}
-
 TEST(NailShape, AChildWhoWaitsIsShownEachPieceOnItsWayToItsPlace) {
     Level5Rig rig;
     ShapeShadow& shape = rig.level->part<ShapeShadow>();
-    ToolHint* hint = nullptr;
-    rig.engine.forEachObject([&](vel::GameObject& o) {
-        if (auto* h = o.getComponent<ToolHint>()) hint = h;
-    });
-    ASSERT_NE(hint, nullptr);
     rig.level->group1->setActive(false);  // the spa tray has gone
     rig.level->startStation("circleAppear3");
     rig.seconds(2.0);
@@ -133,17 +123,7 @@ TEST(NailShape, AChildWhoWaitsIsShownEachPieceOnItsWayToItsPlace) {
     rig.pressUi(*rig.grids().gridBtns->findChild("shape"));
     rig.seconds(1.2);
     ASSERT_TRUE(Level5Rig::usable(*shape.shapeP));
-
-    auto expectShownOnItsWay = [&](vel::GameObject& piece, vel::GameObject& place) {
-        rig.seconds(hint->delay + 0.1);
-        ASSERT_EQ(hint->pointsAt(), &piece) << piece.name();
-        vel::GameObject& hand = *hint->hand;
-        const float start = distance(hand, place);
-        EXPECT_LT(distance(hand, piece), 1.0f) << "the hand starts at " << piece.name();
-        rig.seconds(0.6);
-        EXPECT_LT(distance(hand, place), start - 1.0f) << "the hand moves to " << place.name();
-    };
-    expectShownOnItsWay(*shape.shapeP, *shape.shapeS);
+    rig.expectHintShowsTheWay(*shape.shapeP, *shape.shapeS);
 
     // Placed, painted: the shadow piece is offered and shown the same way.
     shape.shapePlaceOnNailFun();
@@ -152,7 +132,7 @@ TEST(NailShape, AChildWhoWaitsIsShownEachPieceOnItsWayToItsPlace) {
     for (std::size_t k = 0; k < patches.childCount(); ++k) shape.brushSRub(*patches.children()[k]);
     rig.seconds(4.0);
     ASSERT_TRUE(Level5Rig::usable(*shape.shadowP));
-    expectShownOnItsWay(*shape.shadowP, *shape.shadowS);
+    rig.expectHintShowsTheWay(*shape.shadowP, *shape.shadowS);
 }
 
 }  // namespace
