@@ -248,6 +248,26 @@ def common(objects, kit=True):
     ] if kit else [])
 
 
+def makeup_layers():
+    """The doll's makeup layers, one a kind (goes under the doll): the layer's own sprite (the
+    finished makeup), its preview drawn inside the painted patches, and the patches."""
+    layers = []
+    for k, (_, order, _, patches, _) in enumerate(MAKEUP):
+        group = 11 + k
+        layers.append({
+            "name": f"makeup{k}",
+            "components": [sprite(None, order, visible=False)],
+            "children": [
+                {"name": "preview", "active": False,
+                 "components": [sprite(None, order, maskMode="inside", maskGroup=group)]},
+                {"name": "patches", "children": [
+                    {"prefab": "makeup_patch", "name": f"patch{i}", "position": [x, y], "scale": s,
+                     "overrides": {".": {"components": {"SpriteMask": {"maskGroup": group}}}}}
+                    for i, (x, y, s) in enumerate(patches)]},
+            ]})
+    return {"name": "makeupLayers", "children": layers}
+
+
 # ---- the makeup set (a prefab) --------------------------------------------------------------------
 
 def makeup_set():
@@ -295,23 +315,9 @@ def makeup_set():
 # ---- "level3" ---------------------------------------------------------------------------------------
 
 def level3():
-    layers = []
-    for k, (_, order, _, patches, _) in enumerate(MAKEUP):
-        group = 11 + k
-        layers.append({
-            "name": f"makeup{k}",
-            "components": [sprite(None, order, visible=False)],
-            "children": [
-                {"name": "preview", "active": False,
-                 "components": [sprite(None, order, maskMode="inside", maskGroup=group)]},
-                {"name": "patches", "children": [
-                    {"prefab": "makeup_patch", "name": f"patch{i}", "position": [x, y], "scale": s,
-                     "overrides": {".": {"components": {"SpriteMask": {"maskGroup": group}}}}}
-                    for i, (x, y, s) in enumerate(patches)]},
-            ]})
     doll = {"prefab": "doll", "name": "Doll", "position": [-4.6, -0.2], "scale": 1.1,
             "children": [
-                {"name": "makeupLayers", "children": layers},
+                {"prefab": "makeup_layers", "name": "makeupLayers"},
                 {"name": "slots", "children": [
                     {"name": name, "active": False, "components": [sprite(None, order)]}
                     for name, order, _ in LEVEL3_DRESS_UP]},
@@ -435,6 +441,7 @@ def write_prefab(name, prefab, about):
 
 if __name__ == "__main__":
     write_prefab("grid_tick", grid_tick(), "The tick of a walk of grid panels: bound by each use to its walk.")
+    write_prefab("makeup_layers", makeup_layers(), "The doll's makeup layers, one a kind, with their patches.")
     write_prefab("makeup", makeup_set(), "The makeup set: six kinds' panels and brushes, the panel's anchor, the marks and "
                  "the sparkles.")
     write("level3", level3(), "Makeup room: six makeup panels walked by the tick, lenses beside them; then the "
