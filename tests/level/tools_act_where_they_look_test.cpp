@@ -6,6 +6,7 @@
 #include "platform/physics/collider.hpp"
 #include "platform/storage/preferences.hpp"
 #include "stations/spa/spa_shared.hpp"
+#include "stations/spa/towel_mask_dryer.hpp"
 #include "stations/spa/washing.hpp"
 #include "support/picture_probe.hpp"
 #include "support/scene_rig.hpp"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 #include <map>
 #include <set>
@@ -235,29 +237,47 @@ TEST(StepPatches, EveryPatchLiesWhereItsStepChangesTheDollForEveryDoll) {
 
 namespace {
 
-// A used tool goes home at the size it rests at in its slot, not at the size it was held at.
+// A used tool goes home at the size it rests at in its slot, not at the size it was held at: its
+// step completes while it is held, so its release never runs.
 TEST(ToolSensors, AWashingToolGoesHomeAtItsRestingSize) {
     using velvetina::spa::SpaShared;
+    using velvetina::spa::TowelMaskDryer;
     using velvetina::spa::Washing;
+    using Rig = testsupport::SceneRig;
     struct Case {
         const char* scene;
-        bool shampoo;
+        const char* tool;
+        std::function<GameObject&(Rig&)> toolOf;
+        std::function<GameObject&(Rig&)> layerOf;  // the group whose patches the tool fills
+        std::function<void(Rig&, GameObject&)> touch;
     };
-    for (const Case& c : {Case{"level0", false}, Case{"level1", true}}) {
-        SCOPED_TRACE(c.scene);
-        testsupport::SceneRig rig(c.scene);
-        Washing& washing = rig.part<Washing>();
-        vel::GameObject& tool = c.shampoo ? *washing.shampoo : *washing.soap;
+    const Case cases[] = {
+        {"level0", "soap", [](Rig& r) -> GameObject& { return *r.part<Washing>().soap; },
+         [](Rig& r) -> GameObject& { return *r.part<SpaShared>().foam; },
+         [](Rig& r, GameObject& p) { r.part<Washing>().soapRub(p); }},
+        {"level1", "shampoo", [](Rig& r) -> GameObject& { return *r.part<Washing>().shampoo; },
+         [](Rig& r) -> GameObject& { return *r.part<SpaShared>().foam; },
+         [](Rig& r, GameObject& p) { r.part<Washing>().shampooApply(p); }},
+        {"level6", "shower", [](Rig& r) -> GameObject& { return *r.part<Washing>().shower2; },
+         [](Rig& r) -> GameObject& { return *r.part<SpaShared>().foam; },
+         [](Rig& r, GameObject& p) { r.part<Washing>().showerRub2(p); }},
+        {"level6", "mask brush", [](Rig& r) -> GameObject& { return *r.part<TowelMaskDryer>().brushM; },
+         [](Rig& r) -> GameObject& { return *r.part<SpaShared>().foam2; },
+         [](Rig& r, GameObject& p) { r.part<TowelMaskDryer>().maskApply(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.tool);
+        Rig rig(c.scene);
+        GameObject& tool = c.toolOf(rig);
         const vel::Vec3 resting = tool.transform().localScale();
-        vel::GameObject& foam = *rig.part<SpaShared>().foam;
-        foam.child(0).setActive(true);
+        GameObject& patches = *findPath(c.layerOf(rig), "patches");
+        patches.setActive(true);
         rig.level->salon().offerTool(tool);
         tool.require<level3DragTool>().onPointerDown();
         ASSERT_NE(tool.transform().localScale().x, resting.x) << "held bigger";
-        for (auto& patch : foam.child(0).children()) {
+        for (auto& patch : patches.children()) {
             if (tool.require<level3DragTool>().isStop) break;
-            if (c.shampoo) washing.shampooApply(*patch);
-            else washing.soapRub(*patch);
+            c.touch(rig, *patch);
         }
         ASSERT_TRUE(tool.require<level3DragTool>().isStop);
         EXPECT_NEAR(tool.transform().localScale().x, resting.x, 1e-4f);

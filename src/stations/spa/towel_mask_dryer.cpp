@@ -66,6 +66,7 @@ void TowelMaskDryer::maskApply(vel::GameObject& collision) {
 
     forEachChild(piece(*spa.foam2, pieces::kPatches), [](vel::GameObject& patch) { piece(patch, pieces::kGloss).setActive(true); });
     finishPatchTool(L, *brushM, piece(*brushM, pieces::kMaskBrushSensor), L.rubSound.get());
+    growBy(*brushM, -0.1f);  // undoes the pick-up, as the release of a retired tool does not run
     brushM->transform().setLocalRotation(46.0f);
     // The rinse that follows works on the mask patches.
     spa.foam = spa.foam2;

@@ -94,6 +94,7 @@ void Washing::showerRub2(vel::GameObject& collision) {
 
     salon().retireTool(*shower2);
     piece(*shower2, pieces::kShowerSensor).setActive(false);
+    scaleTo(*shower2, 1.0f);  // home at its resting size: a retired tool's release does not run
     salon().sendHome(*shower2, salon::kHomeSlow.ease, salon::kHomeSlow.time);
     spa.foam->setActive(false);
     salon().resetAndHideMeter();
