@@ -67,12 +67,12 @@ bool onScreen(const vel::InputSystem& input, const vel::GameObject& o) {
     return input.viewport().contains(input.worldToScreen({at.x, at.y}));
 }
 
-// Why a child could not reach `o` at its centre: off the screen, or under a UI element; empty
-// when it can.
-std::string outOfReach(vel::Engine& engine, const vel::InputSystem& input, const vel::GameObject& o) {
+// Why a child could not reach `o` at its centre: off the screen, or under a UI element of
+// `screen`; empty when it can.
+std::string outOfReach(const vel::UiHitTester& screen, const vel::InputSystem& input, const vel::GameObject& o) {
     if (!onScreen(input, o)) return o.name() + " is off screen";
     vel::Vec3 at = o.transform().position();
-    if (const vel::GameObject* cover = vel::uiHitTest(engine, at.xy()).element)
+    if (const vel::GameObject* cover = screen.hit(at.xy()).element)
         return o.name() + " is under the UI element " + cover->name();
     return {};
 }
@@ -370,11 +370,12 @@ void LevelAutoplay::chooseAction(vel::Engine& engine) {
 std::vector<LevelAutoplay::Choice> LevelAutoplay::choices(vel::Engine& engine, const vel::InputSystem& input) const {
     std::vector<Choice> out;
     unreachable_.clear();
+    const vel::UiHitTester screen(engine);
     for (vel::GameObject* o : offeredTools(engine)) {
         if (o->require<level3DragTool>().isDone) continue;  // gliding home
         auto use = useOf(*o);
         if (!use) continue;
-        if (std::string why = outOfReach(engine, input, *o); !why.empty()) {  // out of a child's reach
+        if (std::string why = outOfReach(screen, input, *o); !why.empty()) {  // out of a child's reach
             if (unreachable_.empty()) unreachable_ = "the offered tool " + why;
             continue;
         }
@@ -532,9 +533,10 @@ void LevelAutoplay::work(vel::Engine& engine) {
     const ToolTarget* next = nullptr;
     float best = std::numeric_limits<float>::max();
     const auto& input = *engine.system<vel::InputSystem>();
+    const vel::UiHitTester screen(engine);
     for (auto& c : targets) {
         if (std::find(visited_.begin(), visited_.end(), c.object) != visited_.end()) continue;
-        if (std::string why = outOfReach(engine, input, *c.object); !why.empty()) {
+        if (std::string why = outOfReach(screen, input, *c.object); !why.empty()) {
             lastIssue_ = "the target of " + tool.name() + ": " + why;
             continue;
         }
