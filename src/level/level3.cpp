@@ -2,6 +2,7 @@
 
 #include "level/level_aids.hpp"
 #include "level/photo_look.hpp"
+#include "level/scene_pieces.hpp"
 #include "platform/ads/ad_breaks.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/render/screen_capture.hpp"
@@ -17,12 +18,15 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 namespace {
 
 constexpr float kTrayTime = 1.8f;
 // Seconds the level-up ribbon stays on screen.
 constexpr float kLevelUpShown = 3.5f;
+// Under table1: a card for each doll, named "card" and the doll's index.
+constexpr std::string_view kDollCards = "cards";
 
 vel::TweenHandle trayMove(level3& self, vel::GameObject& tray, vel::Vec3 target, float time = kTrayTime) {
     return vel::tween::moveLocal(tray, target, time).ease(vel::Ease::easeInCubic).owner(self);
@@ -112,7 +116,8 @@ vel::Routine level3::adLoad() {
 void level3::showChosenDoll() {
     auto* prefs = engine().service<vel::Preferences>();
     int girl = prefs ? prefs->getInt("girlSelected", 0) : 0;
-    table1->child(0).child(girl).setActive(true);
+    vel::GameObject& cards = velvetina::piece(*table1, kDollCards);
+    velvetina::piece(cards, "card" + std::to_string(girl)).setActive(true);
 }
 
 vel::Routine level3::groupCome2() {

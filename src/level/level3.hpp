@@ -116,7 +116,7 @@ public:
     void showPhotoButton();
     // The photo button and the pulsing next button come up.
     void showFinishButtons();
-    // The doll chosen in the doll choice stands at the table (child girlSelected of table1's child 0).
+    // The doll chosen in the doll choice stands at the table (table1's card of doll girlSelected).
     void showChosenDoll();
     VEL_OPERATION(showPhotoButton);
     VEL_OPERATION(showFinishButtons);

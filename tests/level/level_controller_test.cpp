@@ -115,26 +115,32 @@ TEST(LevelStart, StartHidesTheMeterAsksForAnAdAndRoutesByScene) {
     }
 }
 
-TEST(LevelStart, GridLevelsShowOnlyTheChosenDoll) {
-    LevelRig rig("level4");
-    auto prefsFile = std::filesystem::temp_directory_path() / ("level-prefs-" + std::to_string(::getpid()));
-    std::filesystem::remove(prefsFile);
-    vel::Preferences prefs(prefsFile);
-    prefs.setInt("girlSelected", 2);
-    rig.engine.provide<vel::Preferences>(&prefs);
-    int grids = rig.countStation("decGridCome");
-    (void)grids;
-    vel::GameObject& table1 = rig.object("table1");
-    vel::GameObject& dolls = rig.object("dolls", {}, &table1);
-    for (int i = 0; i < 4; ++i) rig.object(std::to_string(i), {}, &dolls).setActive(i == 0);
-    rig.level->table1.reset(&table1);
-    rig.seconds(0.5);
-    EXPECT_TRUE(dolls.child(0).activeSelf());  // keeps its scene state
-    EXPECT_FALSE(dolls.child(1).activeSelf());
-    EXPECT_TRUE(dolls.child(2).activeSelf());
-    EXPECT_FALSE(dolls.child(3).activeSelf());
-    EXPECT_EQ(rig.stationStarts["decGridCome"], 1);
-    std::filesystem::remove(prefsFile);
+TEST(LevelStart, GridLevelsShowOnlyTheChosenDollAndNameACardTheTableLacks) {
+    struct Case {
+        int doll;
+        int shownCard;  // -1: the table has no card for the doll
+    };
+    for (Case c : {Case{2, 2}, Case{4, -1}}) {
+        LevelRig rig("level4");
+        vel::test::LogCapture log;
+        auto prefsFile = std::filesystem::temp_directory_path() / ("level-prefs-" + std::to_string(::getpid()));
+        std::filesystem::remove(prefsFile);
+        vel::Preferences prefs(prefsFile);
+        prefs.setInt("girlSelected", c.doll);
+        rig.engine.provide<vel::Preferences>(&prefs);
+        rig.countStation("decGridCome");
+        vel::GameObject& table1 = rig.object("table1");
+        vel::GameObject& cards = rig.object("cards", {}, &table1);
+        for (int i = 0; i < 4; ++i) rig.object("card" + std::to_string(i), {}, &cards).setActive(i == 0);
+        rig.level->table1.reset(&table1);
+        rig.seconds(0.5);
+        for (int i = 0; i < 4; ++i)  // card 0 keeps its scene state
+            EXPECT_EQ(cards.child(i).activeSelf(), i == 0 || i == c.shownCard) << "doll " << c.doll << ", card " << i;
+        EXPECT_EQ(log.warningsWith("\"table1/cards\" has no child \"card4\""), c.shownCard < 0 ? 1 : 0)
+            << log.text();
+        EXPECT_EQ(rig.stationStarts["decGridCome"], 1) << "the grids come all the same";
+        std::filesystem::remove(prefsFile);
+    }
 }
 
 // A screen of 4x2 pixels.

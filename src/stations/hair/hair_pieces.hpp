@@ -2,7 +2,7 @@
 // What a hair scene holds under the hair stations' tools, tables and grids, by name (looked up
 // with `piece`). The tools' sensors are the children their contact rows name.
 
-#include "stations/shared/scene_pieces.hpp"
+#include "level/scene_pieces.hpp"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 #include "stations/hair/hair_reveal.hpp"
 
 #include "stations/shared/grid_panels.hpp"
-#include "stations/shared/scene_pieces.hpp"
+#include "level/scene_pieces.hpp"
 #include "platform/render/sprite.hpp"
 
 #include <string_view>

@@ -2,7 +2,7 @@
 // What a nail scene holds under the nail stations' tools and the hand's nails, by name (looked
 // up with `piece`). The tools' sensors are the children their contact rows name.
 
-#include "stations/shared/scene_pieces.hpp"
+#include "level/scene_pieces.hpp"
 #include "stations/shared/tool_helpers.hpp"
 
 #include <array>

@@ -1,21 +1,5 @@
 #pragma once
-// Pieces of a scene by name: the stations ask for the child they need instead of counting
-// children. A piece the scene lacks ends the handler that asked for it, with one warning (per
-// scene) naming the object and the piece. Each family keeps its own table of piece names.
+// The scene-piece lookup lives in src/level/scene_pieces.hpp, below the stations; this name is
+// kept for the files that still include it from here.
 
-#include "platform/core/game_object.hpp"
-
-#include <string_view>
-
-namespace velvetina {
-
-// The child of `owner` named `name`; a missing one is reported as missing scene data.
-vel::GameObject& piece(const vel::GameObject& owner, std::string_view name);
-
-// A component of that child, reported the same way when the child or the component is missing.
-template <typename T>
-T& piece(const vel::GameObject& owner, std::string_view name) {
-    return piece(owner, name).require<T>();
-}
-
-}  // namespace velvetina
+#include "level/scene_pieces.hpp"

@@ -9,7 +9,7 @@
 #include "platform/physics/collider.hpp"
 #include "platform/render/sprite.hpp"
 #include "shell/motion/motion_behaviours.hpp"
-#include "stations/shared/scene_pieces.hpp"
+#include "level/scene_pieces.hpp"
 
 #include <string_view>
 

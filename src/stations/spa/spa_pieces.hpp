@@ -2,7 +2,7 @@
 // What a spa scene holds under the spa stations' tools and layers, by name (looked up with
 // `piece`).
 
-#include "stations/shared/scene_pieces.hpp"
+#include "level/scene_pieces.hpp"
 #include "stations/shared/tool_helpers.hpp"
 
 #include <string_view>

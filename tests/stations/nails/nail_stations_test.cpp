@@ -127,8 +127,10 @@ TEST(NailFiling, AChildWhoWaitsIsShownTheFileOnItsWayToTheChosenNailOnly) {
         rig.expectHintShowsTheWay(file, nail);
         // The other nails wait closed too; the hand goes to none of them.
         const float toChosen = Level5Rig::distance(*rig.hint()->hand, nail);
-        for (int other = 0; other < 5; ++other)
-            if (other != chosen) EXPECT_GT(Level5Rig::distance(*rig.hint()->hand, hand.nail(other)), toChosen) << other;
+        for (int other = 0; other < 5; ++other) {
+            if (other == chosen) continue;
+            EXPECT_GT(Level5Rig::distance(*rig.hint()->hand, hand.nail(other)), toChosen) << other;
+        }
         EXPECT_FALSE(Level5Rig::boxOn(nail)) << "the hint changes no collider";
     }
 }

@@ -4,7 +4,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/render/sprite.hpp"
-#include "stations/shared/scene_pieces.hpp"
+#include "level/scene_pieces.hpp"
 #include "storage/test_support.hpp"
 #include "support/scratch.hpp"
 

@@ -1,4 +1,4 @@
-#include "stations/shared/scene_pieces.hpp"
+#include "level/scene_pieces.hpp"
 
 #include "platform/core/errors.hpp"
 
