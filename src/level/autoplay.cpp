@@ -264,16 +264,18 @@ void LevelAutoplay::pressButton(vel::Engine& engine, vel::GameObject& button) {
 }
 
 void LevelAutoplay::chooseAction(vel::Engine& engine) {
+    // Nothing below changes the scene until an action is taken, which ends the choice.
+    const std::vector<vel::Button*> pressable = buttonsWithinReach(engine);
     for (const std::string& shortcut : options_.shortcuts) {
         if (std::find(shortcutsTaken_.begin(), shortcutsTaken_.end(), shortcut) != shortcutsTaken_.end()) continue;
-        for (vel::Button* b : buttonsWithinReach(engine)) {
+        for (vel::Button* b : pressable) {
             if (b->onClickOperation != shortcut) continue;
             shortcutsTaken_.push_back(shortcut);
             return pressButton(engine, b->gameObject());
         }
     }
     auto* input = engine.system<vel::InputSystem>();
-    std::vector<Choice> all = choices(engine, *input);
+    std::vector<Choice> all = choices(engine, *input, pressable);
     std::map<std::string, long long> seen;
     for (const Choice& c : all) {
         auto was = seenSince_.find(c.key);
@@ -335,7 +337,6 @@ void LevelAutoplay::chooseAction(vel::Engine& engine) {
     // A button of the first button row not used since the game state last changed; one not
     // pressed before if the row has such a button; none from a grid already used.
     vel::GameObject* buttonPick = nullptr;
-    const std::vector<vel::Button*> pressable = buttonsWithinReach(engine);
     auto pressedBefore = [&](const vel::Button* b) {
         return std::find(pressedButtons_.begin(), pressedButtons_.end(), &b->gameObject()) != pressedButtons_.end();
     };
@@ -367,7 +368,8 @@ void LevelAutoplay::chooseAction(vel::Engine& engine) {
     if (buttonPick) pressButton(engine, *buttonPick);
 }
 
-std::vector<LevelAutoplay::Choice> LevelAutoplay::choices(vel::Engine& engine, const vel::InputSystem& input) const {
+std::vector<LevelAutoplay::Choice> LevelAutoplay::choices(vel::Engine& engine, const vel::InputSystem& input,
+                                                           const std::vector<vel::Button*>& pressable) const {
     std::vector<Choice> out;
     unreachable_.clear();
     const vel::UiHitTester screen(engine);
@@ -386,7 +388,7 @@ std::vector<LevelAutoplay::Choice> LevelAutoplay::choices(vel::Engine& engine, c
         rows.push_back(row.operation);
         return true;
     });
-    for (vel::Button* b : buttonsWithinReach(engine)) {
+    for (vel::Button* b : pressable) {
         if (std::find(rows.begin(), rows.end(), b->onClickOperation) == rows.end()) continue;
         out.push_back({&b->gameObject(), std::nullopt, "button " + b->onClickOperation});
     }

@@ -22,6 +22,7 @@
 #include "platform/input/autoplay.hpp"
 #include "level/tool_rows.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/ui/widgets.hpp"
 
 #include <map>
 #include <memory>
@@ -67,7 +68,9 @@ private:
         std::optional<PressKind> use;
         std::string key;  // what counts as tried
     };
-    std::vector<Choice> choices(vel::Engine& engine, const vel::InputSystem& input) const;
+    // The offered tools within reach, then the `pressable` buttons of a button row.
+    std::vector<Choice> choices(vel::Engine& engine, const vel::InputSystem& input,
+                                const std::vector<vel::Button*>& pressable) const;
     const Choice* firstUntried(const std::vector<Choice>& all) const;
     bool waitForCalm(vel::Engine& engine);
     bool photoShown() const;

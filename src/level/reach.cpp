@@ -8,6 +8,7 @@
 #include "platform/ui/ui_system.hpp"
 
 #include <cmath>
+#include <optional>
 
 namespace velvetina {
 
@@ -24,13 +25,13 @@ bool withinReach(vel::Engine& engine, const vel::Button& button) {
     return true;
 }
 
-bool pictureWithinReach(vel::Engine& engine, vel::GameObject& picture) {
+bool pictureWithinReach(vel::Engine& engine, const vel::UiHitTester& screen, vel::GameObject& picture) {
     auto* image = picture.getComponent<vel::Image>();
     if (!image) return false;
     const vel::Vec2 at = image->rectWorld().center();
     const float halfHeight = vel::InputSystem::kCameraHeight / 2;
     if (std::abs(at.x) > halfHeight * 16 / 9 || std::abs(at.y) > halfHeight) return false;
-    if (vel::uiHitTest(engine, at).element != &picture) return false;
+    if (screen.hit(at).element != &picture) return false;
     const vel::TweenSystem& tweens = vel::tweens(engine);
     for (const vel::GameObject* p = &picture; p; p = p->parent())
         if (tweens.isTweening(*p)) return false;
@@ -47,10 +48,12 @@ vel::Vec2 colliderCentre(const vel::GameObject& place) {
 bool findDrop(vel::Engine& engine, const std::function<bool(const vel::GameObject&)>& skip, vel::GameObject*& piece,
               vel::GameObject*& place) {
     piece = place = nullptr;
+    std::optional<vel::UiHitTester> screen;  // gathered once a piece is a candidate
     ToolRowRegistry::global().forEachDrop([&](const DropRow& row) {
         engine.forEachObject([&](vel::GameObject& o) {
             if (piece || !row.piece.matches(o) || !colliderOn(o) || skip(o)) return;
-            if (!pictureWithinReach(engine, o)) return;
+            if (!screen) screen.emplace(engine);
+            if (!pictureWithinReach(engine, *screen, o)) return;
             const std::string name = row.target(o);
             vel::GameObject* found = nullptr;
             engine.forEachObject([&](vel::GameObject& t) {

@@ -3,6 +3,7 @@
 // Self-play and the hints read the screen the same way.
 
 #include "platform/core/engine.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "platform/ui/widgets.hpp"
 
 #include <functional>
@@ -12,9 +13,9 @@ namespace velvetina {
 // A button a child can press now: its centre on the design screen and inside every scroll view
 // it sits in, and neither it nor a parent sliding.
 bool withinReach(vel::Engine& engine, const vel::Button& button);
-// A picture a child can drag now: on the design screen, topmost where it shows (its scroll view
-// does not hide it) and neither it nor a parent sliding.
-bool pictureWithinReach(vel::Engine& engine, vel::GameObject& picture);
+// A picture a child can drag now: on the design screen, topmost on `screen` where it shows (its
+// scroll view does not hide it) and neither it nor a parent sliding.
+bool pictureWithinReach(vel::Engine& engine, const vel::UiHitTester& screen, vel::GameObject& picture);
 // Where a drop lands or a contact happens: the centre of the object's enabled collider (which
 // may sit off the object).
 vel::Vec2 colliderCentre(const vel::GameObject& place);
