@@ -4,6 +4,7 @@
 #include "platform/fx/particle_system.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/ui/widgets.hpp"
+#include "shell/doll.hpp"
 
 namespace {
 
@@ -33,6 +34,12 @@ velvetina::PhotoLook::PhotoLook(vel::Engine& engine) {
         }
     };
     engine.forEachObject(visit);
+    // The doll's blink lasts a moment; the photo keeps her eyes open.
+    if (girlManager* doll = girlManager::Instance(); doll && doll->blinkLids)
+        if (auto* lids = doll->blinkLids->getComponent<vel::SpriteRenderer>(); lids && lids->enabled()) {
+            lids->setEnabled(false);
+            hidden_.emplace_back(lids);
+        }
 }
 
 velvetina::PhotoLook::~PhotoLook() {

@@ -2,7 +2,7 @@
 // What a photo of a level holds: the room and the doll alone. While a PhotoLook lives, the
 // buttons, panels, meters and hints are not drawn: every UI picture and text of the scene, the
 // touch feedback drawn over them, and every picture under an object marked NotInPhoto (the trays,
-// the rays, the level's hand). They are drawn again when it ends. Only drawing changes: no object
+// the rays, the level's hand), and the doll's blink. They are drawn again when it ends. Only drawing changes: no object
 // is switched off, so nothing starts or stops.
 
 #include "platform/core/component.hpp"

@@ -4,6 +4,8 @@
 #include "platform/fx/particle_system.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/ui/widgets.hpp"
+#include "shell/doll.hpp"
+#include "support/scene_rig.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,23 @@ TEST(PhotoLook, LeavesButtonsPanelsAndMarkedTraysOutAndBringsThemBack) {
     for (vel::Component* back : std::initializer_list<vel::Component*>{&button, &label, &item, &tool, &touch})
         EXPECT_TRUE(back->enabled()) << back->gameObject().name();
     EXPECT_FALSE(alreadyOff.enabled()) << "what was off before stays off";
+}
+
+TEST(PhotoLook, APhotoTakenMidBlinkShowsTheDollsEyesOpen) {
+    for (const char* scene : {"level0", "level5"}) {
+        SCOPED_TRACE(scene);
+        testsupport::SceneRig rig(scene);
+        girlManager* doll = girlManager::Instance();
+        ASSERT_NE(doll, nullptr);
+        vel::GameObject& lids = *doll->blinkLids;
+        lids.setActive(true);  // the blink is on
+        auto& lidsPicture = lids.require<vel::SpriteRenderer>();
+        {
+            velvetina::PhotoLook look(rig.engine);
+            EXPECT_FALSE(lidsPicture.enabled());
+        }
+        EXPECT_TRUE(lidsPicture.enabled()) << "the blink goes on after the photo";
+    }
 }
 
 }  // namespace
