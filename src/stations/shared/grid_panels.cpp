@@ -181,7 +181,8 @@ void GridPanels::decgridIn1() {
     grids::slideAll(L, decGrids, anchor + vel::Vec3{20, 0, 0}, 0.5f);
     // The later tween replaces the one just given to this panel: it comes in while the others leave.
     grids::slide(L, panel, anchor, 0.5f, vel::Ease::easeOutCubic);
-    grids::scrollOnce(L, grids::scrollbar(panel), 0.0f, 1.0f, "tweenOnUpdateCallBack2");
+    // It rolls through its items from the end and stops at the first ones (a bar's 0 is the start).
+    grids::scrollOnce(L, grids::scrollbar(panel), 1.0f, 0.0f, "tweenOnUpdateCallBack2");
 }
 
 GridPanels::DesignSkin GridPanels::skinFor(int design) const {

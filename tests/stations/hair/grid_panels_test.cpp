@@ -45,7 +45,12 @@ TEST(GridPanels, ACategorySlidesItsPanelToTheAnchorAndTheOthersAway) {
     EXPECT_NEAR((n.g.decGrids.at(2)->transform().position() - anchor).length(), 0.0f, 1e-3f);
     EXPECT_NEAR(n.g.decGrids.at(0)->transform().position().x, anchor.x + 20, 1e-3f);
     EXPECT_EQ(n.g.CurrentGrid.get(), &n.g.decGrids.at(2)->require<vel::ScrollRect>());
-    EXPECT_FLOAT_EQ(grids::scrollbar(*n.g.decGrids.at(2)).value, 1.0f) << "scrolled once to the end";
+    // It rolled through its items and rests on the first row, whole inside the panel's view.
+    vel::ScrollRect& view = n.g.decGrids.at(2)->require<vel::ScrollRect>();
+    EXPECT_FLOAT_EQ(grids::scrollbar(*n.g.decGrids.at(2)).value, 0.0f);
+    for (int k : {0, 1})
+        for (vel::Vec2 corner : grids::itemImage(n.item(2, k)).rectWorld().corners())
+            EXPECT_TRUE(view.viewportRectWorld().contains(corner)) << "item " << k;
     // Both rings end at 0.06 on their buttons.
     EXPECT_EQ(n.g.circle1->parent(), &n.g.gridBtns->child(2));
     EXPECT_NEAR(n.g.circle1->transform().localScale().x, 0.06f, 1e-6f);
