@@ -148,14 +148,13 @@ struct ChosenColour {
         rig.seconds(0.2);
         rig.pressUi(rig.level->part<velvetina::GridPanels>().gridBtns->child(category));
         rig.seconds(1.2);
-        // The panel has scrolled through to its end: its last item is in view.
-        rig.pressUi(lastItem(category));
+        // The panel has rolled through its items and rests on its first row.
+        rig.pressUi(item(category, 0));
         polish = rig.grids().decoNail.at(1).get();
         patches = rig.grids().maskNail.get();
     }
-    vel::GameObject& lastItem(int panel, int fromEnd = 0) {
-        vel::GameObject& items = velvetina::grids::content(*rig.grids().decGrids.at(static_cast<std::size_t>(panel)));
-        return items.child(static_cast<long long>(items.childCount()) - 1 - fromEnd);
+    vel::GameObject& item(int panel, int k) {
+        return velvetina::grids::content(*rig.grids().decGrids.at(static_cast<std::size_t>(panel))).child(k);
     }
     bool armed(int k) { return patches->child(k).require<vel::CircleCollider>().enabled(); }
 };
@@ -175,7 +174,7 @@ TEST(NailPolish, EveryPatchMustBePaintedAndASecondColourStartsThePatchesAgain) {
     EXPECT_TRUE(c.patches->child(0).require<vel::SpriteMask>().enabled());
     EXPECT_FALSE(c.armed(0)) << "a painted patch counts once";
     const float half = rig.level->statusSlider->value;
-    rig.pressUi(c.lastItem(1, 1));
+    rig.pressUi(c.item(1, 1));
     EXPECT_EQ(rig.level->salon().MaskCounter(), 0);
     EXPECT_FLOAT_EQ(rig.level->statusSlider->value, half);
     for (int k = 0; k < n; ++k) EXPECT_TRUE(c.armed(k)) << k;
@@ -189,7 +188,7 @@ TEST(NailPolish, EveryPatchMustBePaintedAndASecondColourStartsThePatchesAgain) {
     EXPECT_TRUE(rig.grids().tickBtn1->activeSelf());
     EXPECT_TRUE(c.polish->require<vel::SpriteRenderer>().visible);
     const vel::Picture& colour = c.polish->require<vel::SpriteRenderer>().sprite;
-    EXPECT_TRUE(colour == velvetina::grids::itemImage(c.lastItem(1, 1)).picture) << colour.key();
+    EXPECT_TRUE(colour == velvetina::grids::itemImage(c.item(1, 1)).picture) << colour.key();
     EXPECT_FALSE(c.polish->child(0).activeSelf()) << "the preview is done";
     EXPECT_FALSE(Level5Rig::usable(*polish.brushNail));
     EXPECT_FALSE(rig.level->statusSlider->gameObject().activeSelf());
