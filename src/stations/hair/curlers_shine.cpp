@@ -103,7 +103,7 @@ void CurlersShine::curlerRubbing(vel::GameObject& curentCurler, vel::GameObject&
 
     setBoxCollider(curentCurler, false);
     curentCurler.require<level3DragTool>().isStop = true;
-    setBoxCollider(piece(curentCurler, pieces::kCurlerSensor), false);
+    setSensor(curentCurler, false);
     closePatches(hair);
     commitHair(hair);
     vel::Vec3 rest = vel::at(curlerToolPos, curlerNumber(curentCurler), "curlerToolPos");

@@ -10,16 +10,12 @@ namespace velvetina::hair {
 
 namespace pieces {
 
-// Under the styling brush and the colour spray: the sensor on the hair patches and what the
-// tool gives off while it works (a ParticleSystem).
-inline constexpr std::string_view kStyleBrushSensor = "brushCollider1";
+// Under the styling brush and the colour spray: what the tool gives off while it works (a
+// ParticleSystem).
 inline constexpr std::string_view kStyleBrushSparkles = "sparkles";
-inline constexpr std::string_view kColourSpraySensor = "brushCollider2";
 inline constexpr std::string_view kColourSprayMist = "mist";
 
-// Under each curler: its sensor and its sparkles (a ParticleSystem); its curl is found by
-// `curlOf`.
-inline constexpr std::string_view kCurlerSensor = "curlerCollider";
+// Under each curler: its sparkles (a ParticleSystem); its curl is found by `curlOf`.
 inline constexpr std::string_view kCurlerSparkles = "sparkles";
 
 // Under `shiner` and `removerH`: the spray (a ParticleSystem).

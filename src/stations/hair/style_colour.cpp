@@ -139,7 +139,7 @@ void StyleColour::brushRubbing1(vel::GameObject& collision) {
 
     setBoxCollider(brush, false);
     brush.require<level3DragTool>().isStop = true;
-    setBoxCollider(piece(brush, pieces::kStyleBrushSensor), false);
+    setSensor(brush, false);
     closePatches(hair);
     commitHair(hair);
     moveTool(brush, kStyleBrushParked, kBrushMove);
@@ -195,7 +195,7 @@ void StyleColour::brushRubbing2(vel::GameObject& collision) {
 
     setBoxCollider(spray, false);
     spray.require<level3DragTool>().isStop = true;
-    setBoxCollider(piece(spray, pieces::kColourSpraySensor), false);
+    setSensor(spray, false);
     closePatches(hair);
     commitHair(hair);
     // From now on new styles and curls come in the applied colour.
