@@ -9,6 +9,9 @@
 
 namespace velvetina {
 
+// The layer of patches under a layer group (a foam, a mask, a nail's polish, a makeup layer).
+inline constexpr std::string_view kPatches = "patches";
+
 // The child of `owner` named `name`; a missing one is reported as missing scene data.
 vel::GameObject& piece(const vel::GameObject& owner, std::string_view name);
 

@@ -3,7 +3,6 @@
 // up with `piece`). The tools' sensors are the children their contact rows name.
 
 #include "level/scene_pieces.hpp"
-#include "stations/shared/tool_helpers.hpp"
 
 #include <array>
 #include <string_view>

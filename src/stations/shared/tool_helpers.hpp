@@ -5,20 +5,15 @@
 // behaviour that the tool rows' contact rows name (`sensorOf`).
 
 #include "level/level3.hpp"
+#include "level/scene_pieces.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/sprite.hpp"
 #include "shell/motion/motion_behaviours.hpp"
-#include "level/scene_pieces.hpp"
-
-#include <string_view>
 
 namespace velvetina {
 
-// The layer of patches under a layer group (a foam, a mask, a nail's polish).
-inline constexpr std::string_view kPatches = "patches";
-
-// Each child in turn; a visit may move or add children of `group`.
+// Each child in turn, by index: a visit may add children to `group` but must not take any away.
 template <typename F>
 void forEachChild(vel::GameObject& group, F&& visit) {
     for (std::size_t i = 0; i < group.childCount(); ++i) visit(*group.children()[i]);

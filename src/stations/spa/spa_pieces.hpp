@@ -3,7 +3,6 @@
 // `piece`).
 
 #include "level/scene_pieces.hpp"
-#include "stations/shared/tool_helpers.hpp"
 
 #include <string_view>
 
