@@ -196,6 +196,7 @@ const ToolRows kMakeupRows{
         setPulse(self, false);
         growBy(self, -0.1f);
         L.part<GridPanels>().makeupParticle->stop();
+        L.rubSound->stop();  // a painting let go halfway falls silent too
     }},
     begin{"brushCollider", tag("mask"),
           [](level3& L, vel::GameObject&, vel::GameObject& other) { L.part<Makeup>().brushRub(other); }},

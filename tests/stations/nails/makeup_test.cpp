@@ -93,6 +93,22 @@ TEST(Makeup, AKindLeftHalfPaintedKeepsWhatShowsAndAnotherChoiceInAKindStartsItAg
     EXPECT_TRUE(armed(rig.patch(4, 0)));
 }
 
+// The rub sound lasts while the brush is held: let go halfway, the painting falls silent.
+TEST(Makeup, TheRubStopsWhenTheBrushIsLetGoWithThePaintingUnfinished) {
+    GridLevelRig rig("level3");
+    auto& m = rig.makeup;
+    vel::SoundSource& rub = *rig.level->rubSound;
+    rub.clip.path = "audio/rub.ogg";
+    rub.loop = true;  // stays "playing" until something stops it
+    rig.press(rig.button("0", "makeUpClick", {0, 0, 0}, "1"));
+    level3DragTool& held = m.brush->require<level3DragTool>();
+    held.onPointerDown();
+    m.brushRub(rig.patch(1, 0));
+    EXPECT_TRUE(rub.isPlaying());
+    held.onPointerUp();
+    EXPECT_FALSE(rub.isPlaying());
+}
+
 // A child who pauses with a painting unfinished sees the places still missing paint twinkle.
 TEST(Makeup, APauseWithThePaintingUnfinishedTwinklesAtTheUnpaintedPlaces) {
     GridLevelRig rig("level3");
