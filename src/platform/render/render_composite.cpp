@@ -34,24 +34,31 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
     return out;
 }
 
-// Adds `add` to the areas, merging those it overlaps.
+// Adds `add` to the areas, merging those it overlaps; past the most, the two whose union adds
+// the least go together.
 void addArea(std::vector<SDL_Rect>& areas, SDL_Rect add) {
     if (areaOf(add) == 0) return;
-    for (std::size_t i = 0; i < areas.size();) {
-        if (SDL_HasIntersection(&areas[i], &add)) {
-            add = unite(add, areas[i]);
-            areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
-            i = 0;
-        } else {
-            ++i;
+    for (;;) {
+        for (std::size_t i = 0; i < areas.size();) {
+            if (SDL_HasIntersection(&areas[i], &add)) {
+                add = unite(add, areas[i]);
+                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
+                i = 0;
+            } else {
+                ++i;
+            }
         }
+        if (areas.size() < kMostAreas) break;
+        std::size_t best = 0;
+        long long least = -1;
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            const long long extra = areaOf(unite(areas[i], add)) - areaOf(areas[i]) - areaOf(add);
+            if (least < 0 || extra < least) least = extra, best = i;
+        }
+        add = unite(add, areas[best]);
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(best));
     }
     areas.push_back(add);
-    if (areas.size() > kMostAreas) {
-        SDL_Rect all = areas[0];
-        for (const SDL_Rect& a : areas) all = unite(all, a);
-        areas.assign(1, all);
-    }
 }
 
 }  // namespace
