@@ -136,13 +136,19 @@ std::unique_ptr<GameObject> Engine::takeRoot(GameObject& root) {
     return nullptr;
 }
 
+namespace {
+
+// Index loops: a visit may add children.
+void visitSubtree(GameObject& o, const std::function<void(GameObject&)>& visit) {
+    visit(o);
+    for (std::size_t i = 0; i < o.children().size(); ++i) visitSubtree(*o.children()[i], visit);
+}
+
+}  // namespace
+
 void Engine::forEachObject(const std::function<void(GameObject&)>& visit) const {
-    std::function<void(GameObject&)> walk = [&](GameObject& o) {
-        visit(o);
-        for (std::size_t i = 0; i < o.children().size(); ++i) walk(*o.children()[i]);
-    };
-    for (std::size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
-    for (std::size_t i = 0; i < kept_.size(); ++i) walk(*kept_[i]);
+    for (std::size_t i = 0; i < roots_.size(); ++i) visitSubtree(*roots_[i], visit);
+    for (std::size_t i = 0; i < kept_.size(); ++i) visitSubtree(*kept_[i], visit);
 }
 
 GameObject* Engine::find(std::string_view pathOrName) const {

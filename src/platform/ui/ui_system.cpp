@@ -8,9 +8,11 @@ namespace {
 // left out whole, so an element reached here is active when its own flag is on.
 void gather(const GameObject& object, std::vector<UiHitTester::Target>& out) {
     if (!object.activeSelf() || object.destroyPending()) return;
-    for (const auto& c : object.components()) {
-        auto* element = dynamic_cast<const UiElement*>(c.get());
-        if (element && element->enabled() && element->blocksPointer()) out.push_back({&object, element->rectWorld()});
+    if (object.getComponent<UiElement>()) {  // most objects have none: no cast of each component
+        for (const auto& c : object.components()) {
+            auto* element = dynamic_cast<const UiElement*>(c.get());
+            if (element && element->enabled() && element->blocksPointer()) out.push_back({&object, element->rectWorld()});
+        }
     }
     for (std::size_t i = 0; i < object.children().size(); ++i) gather(*object.children()[i], out);
 }
