@@ -2,6 +2,7 @@
 // brush paints patch by patch, lenses apply at once, and the tick walks the kinds.
 
 #include "stations/hair/grid_level_fixture.hpp"
+#include "platform/scene/asset_paths.hpp"
 #include "storage/test_support.hpp"
 
 #include <string>
@@ -96,6 +97,9 @@ TEST(Makeup, AKindLeftHalfPaintedKeepsWhatShowsAndAnotherChoiceInAKindStartsItAg
 // The rub sound lasts while the brush is held: let go halfway, the painting falls silent.
 TEST(Makeup, TheRubStopsWhenTheBrushIsLetGoWithThePaintingUnfinished) {
     GridLevelRig rig("level3");
+    vel::AssetPaths assets;
+    assets.root = VELVETINA_ASSETS_DIR;
+    rig.engine.provide(&assets);  // the rub's clip is read
     auto& m = rig.makeup;
     vel::SoundSource& rub = *rig.level->rubSound;
     rub.clip.path = "audio/rub.ogg";
