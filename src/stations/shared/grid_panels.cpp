@@ -1,8 +1,8 @@
 #include "stations/shared/grid_panels.hpp"
-#include "stations/shared/scene_pieces.hpp"
 #include "stations/shared/tool_helpers.hpp"
 
 #include "level/level3.hpp"
+#include "level/scene_pieces.hpp"
 #include "level/sounds_manager.hpp"
 #include "platform/core/errors.hpp"
 #include "platform/input/input_system.hpp"
