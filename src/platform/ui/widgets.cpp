@@ -290,6 +290,7 @@ std::vector<WorldRect> clipRectsFor(const GameObject& object) {
     for (const GameObject* o = &object; o; o = o->parent()) chain.push_back(o);
     std::vector<WorldRect> clips;
     for (std::size_t k = chain.size(); k-- > 0;) {
+        if (!chain[k]->getComponent<ScrollRect>()) continue;  // most objects have none: no cast of each component
         for (const auto& c : chain[k]->components()) {
             auto* scroll = dynamic_cast<const ScrollRect*>(c.get());
             if (!scroll || !scroll->isActiveAndEnabled()) continue;
