@@ -185,6 +185,8 @@ bool RenderSystem::startComposite() {
         }
         composite_.w = outputW_, composite_.h = outputH_;
         SDL_SetTextureBlendMode(composite_.texture, SDL_BLENDMODE_NONE);
+        // Copied pixel for pixel: nothing to filter.
+        SDL_SetTextureScaleMode(composite_.texture, SDL_ScaleModeNearest);
         // Nothing in it yet: all of it is drawn.
         redraw_.assign(1, {0, 0, outputW_, outputH_});
     }

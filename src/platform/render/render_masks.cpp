@@ -106,8 +106,9 @@ void RenderSystem::drawMaskedRun(std::size_t begin, std::size_t end) {
         submitMasks(group);
         return;
     }
+    // Drawn again in an area of the screen, the run keeps its own area (its layers' copies then
+    // sample as in a whole frame); the clip keeps it to the area.
     SDL_Rect area = maskedRunArea(begin, end, inside, masks->second);
-    if (area_) area = intersect(area, *area_);
     if (area.w <= 0 || area.h <= 0) return;
     if (direct_) {
         composeMaskedRun(begin, end, area, inside, group);

@@ -673,7 +673,8 @@ void RenderSystem::submit(const Quad& quad) {
 }
 
 void RenderSystem::countFill(const SDL_Rect& area) {
-    pixelsFilled_ += static_cast<long long>(area.w) * area.h;
+    const SDL_Rect shown = area_ ? intersect(area, *area_) : area;
+    pixelsFilled_ += static_cast<long long>(shown.w) * shown.h;
 }
 
 void RenderSystem::drawQuad(SDL_Texture* texture, const SDL_Vertex vertices[4]) {
@@ -770,7 +771,7 @@ void RenderSystem::drawText(const Text& text) {
         return;
     }
     SDL_RenderCopyF(renderer_, line->texture, nullptr, &dst);
-    countFill(intersect(intersect(enclosing(dst), clip_), area_.value_or(clip_)));
+    countFill(intersect(enclosing(dst), clip_));
 }
 
 void RenderSystem::drawUiObject(GameObject& object, const SDL_Rect& design) {
