@@ -20,26 +20,47 @@ namespace {
 
 bool isLevel(const std::string& scene);
 
-void WindowedFrames(benchmark::State& state, const std::string& scene, bool play) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return state.SkipWithError("no display (set DISPLAY)");
+// A scene in a real window, played by self-play when asked; null (the benchmark skipped) when
+// there is no display.
+struct WindowedScene {
     std::unique_ptr<bench::GameEngine> game;
-    try {
-        game = std::make_unique<bench::GameEngine>(false);
-    } catch (const vel::RenderError& e) {
-        return state.SkipWithError(e.what());
-    }
     std::ostringstream lines;
-    vel::AutoplayReport report(lines);
-    game->engine.loadSceneNow(scene);
-    std::unique_ptr<vel::Autoplay> player = play ? makeAutoplayer(game->engine, report) : nullptr;
-    if (player) player->start(game->engine);
+    vel::AutoplayReport report{lines};
+    std::unique_ptr<vel::Autoplay> player;
+
+    bool open(benchmark::State& state, const std::string& scene, bool play) {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            state.SkipWithError("no display (set DISPLAY)");
+            return false;
+        }
+        try {
+            game = std::make_unique<bench::GameEngine>(false);
+        } catch (const vel::RenderError& e) {
+            state.SkipWithError(e.what());
+            return false;
+        }
+        game->engine.loadSceneNow(scene);
+        if (play) player = makeAutoplayer(game->engine, report);
+        if (player) player->start(game->engine);
+        return true;
+    }
+    // What self-play does before a frame.
+    void play() {
+        if (player && !player->finished()) player->beforeFrame(game->engine);
+    }
+};
+
+void WindowedFrames(benchmark::State& state, const std::string& scene, bool play) {
+    WindowedScene windowed;
+    if (!windowed.open(state, scene, play)) return;
+    bench::GameEngine* game = windowed.game.get();
     const vel::Vec2 out = game->renderer->outputSize();
     double screens = 0, longestArrivalMs = 0, totalMs = 0;
     long long frames = 0, drawn = 0;
     for (auto _ : state) {
         for (int i = 0; i < 600; ++i) {
-            if (player && !player->finished()) player->beforeFrame(game->engine);
+            windowed.play();
             auto start = std::chrono::steady_clock::now();
             game->engine.step(1.0 / 60.0);
             double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -59,23 +80,13 @@ void WindowedFrames(benchmark::State& state, const std::string& scene, bool play
 // Frames through the composite against the same frames drawn whole, while self-play (in the
 // levels) uses the tools: every tenth frame of 600 is drawn both ways and compared.
 void CompositeAgainstWhole(benchmark::State& state, const std::string& scene) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return state.SkipWithError("no display (set DISPLAY)");
-    std::unique_ptr<bench::GameEngine> game;
-    try {
-        game = std::make_unique<bench::GameEngine>(false);
-    } catch (const vel::RenderError& e) {
-        return state.SkipWithError(e.what());
-    }
-    std::ostringstream lines;
-    vel::AutoplayReport report(lines);
-    game->engine.loadSceneNow(scene);
-    std::unique_ptr<vel::Autoplay> player = isLevel(scene) ? makeAutoplayer(game->engine, report) : nullptr;
-    if (player) player->start(game->engine);
+    WindowedScene windowed;
+    if (!windowed.open(state, scene, isLevel(scene))) return;
+    bench::GameEngine* game = windowed.game.get();
     long long compared = 0, differing = 0, most = 0, unsteady = 0;
     for (auto _ : state) {
         for (int i = 0; i < 600; ++i) {
-            if (player && !player->finished()) player->beforeFrame(game->engine);
+            windowed.play();
             game->engine.step(1.0 / 60.0);
             if (i % 10 != 9) continue;
             // A picture that arrives in between changes the frame: not compared.
