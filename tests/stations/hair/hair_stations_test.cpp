@@ -7,6 +7,7 @@
 #include "platform/ui/widgets.hpp"
 #include "stations/hair/curlers_shine.hpp"
 #include "stations/hair/cut_comb.hpp"
+#include "stations/hair/hair_pieces.hpp"
 #include "stations/hair/hair_shared.hpp"
 #include "stations/hair/style_arrows.hpp"
 #include "stations/hair/style_colour.hpp"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -200,6 +202,20 @@ TEST(Curlers, TheCurlsFollowTheStyleAndTheColourKeepsThem) {
         rig.part<StyleColour>().colorGridCome();
         vel::Picture button = rig.colourButton(rig.hair().styleCount, 3).child(0).require<vel::Image>().picture;
         EXPECT_EQ(button.path, rig.shown().path);
+    }
+}
+
+// Each hair level's curl table has a row for every style card, and each row names one of the
+// level's curlers (a short or stray table would quietly curl some styles with the touched curl).
+TEST(Curlers, EveryStyleOfEveryHairLevelHasItsCurlInTheTable) {
+    for (const char* scene : {"level1", "level2"}) {
+        HairPhase rig(scene);
+        const std::vector<int>& table = rig.part<CurlersShine>().curledStyles;
+        EXPECT_EQ(table.size(), rig.part<StyleColour>().hairStyleSprites.size()) << scene;
+        std::set<int> numbers;
+        for (auto& curler : rig.hair().curlers) numbers.insert(curlerNumber(*curler));
+        for (std::size_t style = 0; style < table.size(); ++style)
+            EXPECT_TRUE(numbers.contains(table[style])) << scene << " style " << style << " names curler " << table[style];
     }
 }
 
