@@ -49,7 +49,7 @@ TEST(ScenePieces, AMissingPieceIsOneWarningNamingOwnerAndPiece) {
     bulb.setName("bulb");
     engine.runFrames(3);
     EXPECT_EQ(lamp.lit, 0);
-    EXPECT_EQ(log.warningsWith("\"desk/stand/bulb\" has no"), 1) << log.text();
+    EXPECT_EQ(log.warningsWith("\"desk/stand/bulb\" has no SpriteRenderer"), 1) << log.text();
 
     // With the piece whole, the handler runs through.
     bulb.addComponent<vel::SpriteRenderer>().visible = false;

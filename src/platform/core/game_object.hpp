@@ -150,7 +150,10 @@ public:
     template <typename T>
     T& require() const {
         if (auto* found = getComponent<T>()) return *found;
-        missing("object \"" + path() + "\" has no " + typeid(T).name());
+        if constexpr (requires { T::kTypeName; })
+            missing("object \"" + path() + "\" has no " + std::string(T::kTypeName));
+        else
+            missing("object \"" + path() + "\" has no " + typeid(T).name());
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     void removeComponent(Component& component);
