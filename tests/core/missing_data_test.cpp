@@ -3,6 +3,7 @@
 
 #include "platform/core/engine.hpp"
 #include "storage/test_support.hpp"
+#include "support/empty_scenes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,6 @@ public:
     }
 };
 
-class EmptyScenes : public vel::SceneSource {
-public:
-    std::vector<std::unique_ptr<vel::GameObject>> build(vel::Engine&, std::string_view) override { return {}; }
-};
-
 int count(const std::string& text, const std::string& what) {
     int n = 0;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -37,7 +33,7 @@ int count(const std::string& text, const std::string& what) {
 }
 
 TEST(MissingData, WarnsOncePerSceneObjectAndItemAndTheGameGoesOn) {
-    EmptyScenes scenes;
+    testsupport::EmptyScenes scenes;
     vel::Engine engine;
     engine.setSceneSource(&scenes);
     vel::test::LogCapture log;

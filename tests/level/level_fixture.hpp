@@ -16,6 +16,7 @@
 #include "platform/input/physics_and_ui.hpp"
 #include "platform/ui/widgets.hpp"
 #include "shell/motion/motion_behaviours.hpp"
+#include "support/empty_scenes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,6 @@
 #include <string>
 
 namespace velvetina::test {
-
-// Scenes with no objects of their own; the test builds them.
-class EmptyScenes : public vel::SceneSource {
-public:
-    std::vector<std::unique_ptr<vel::GameObject>> build(vel::Engine&, std::string_view) override { return {}; }
-};
 
 class LevelRig {
 public:
@@ -88,7 +83,7 @@ public:
         while (!input->script().idle()) engine.step(kFrame);
     }
 
-    EmptyScenes scenes;
+    testsupport::EmptyScenes scenes;
     vel::Engine engine;
     vel::InputSystem* input = nullptr;
     level3* level = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/render/sprite.hpp"
 #include "level/scene_pieces.hpp"
 #include "storage/test_support.hpp"
+#include "support/empty_scenes.hpp"
 #include "support/scratch.hpp"
 
 #include <gtest/gtest.h>
@@ -25,13 +26,8 @@ public:
     }
 };
 
-class EmptyScenes : public vel::SceneSource {
-public:
-    std::vector<std::unique_ptr<vel::GameObject>> build(vel::Engine&, std::string_view) override { return {}; }
-};
-
 TEST(ScenePieces, AMissingPieceIsOneWarningNamingOwnerAndPiece) {
-    EmptyScenes scenes;
+    testsupport::EmptyScenes scenes;
     vel::Engine engine;
     engine.setSceneSource(&scenes);
     vel::test::LogCapture log;
