@@ -89,23 +89,14 @@ void CurlersShine::curlerTouch(vel::GameObject& curentCurler) {
 void CurlersShine::curlerRubbing(vel::GameObject& curentCurler, vel::GameObject& collision) {
     level3& L = level();
     HairShared& hair = L.part<HairShared>();
-    L.salon().countTouch();
     if (!hair.curlerSound->isPlaying()) hair.curlerSound->play();
-    openPatch(collision);
-    salon().showMeter();
-    int n = patchCount(hair);
-    L.fillValue += 1.0f / static_cast<float>(n);
+    const bool complete = revealStep(hair, collision);
     // The old hair stays opaque while the curls cover it patch by patch (fading it would let
     // the mirror and the wings show through the head); the curls replace it at the end.
     setOpacity(L, *hair.lowerStyle, 1.0f);
-    L.statusSlider->setValue(L.fillValue);
-    if (L.salon().MaskCounter() < n - 1) return;
+    if (!complete) return;
 
-    setBoxCollider(curentCurler, false);
-    curentCurler.require<level3DragTool>().isStop = true;
-    setSensor(curentCurler, false);
-    closePatches(hair);
-    commitHair(hair);
+    finishReveal(hair, curentCurler);
     vel::Vec3 rest = vel::at(curlerToolPos, curlerNumber(curentCurler), "curlerToolPos");
     vel::tween::moveLocal(curentCurler, rest, 0.5f).ease(vel::Ease::easeInCubic).local();
     setOpacity(L, *hair.lowerStyle, 1.0f);

@@ -1,8 +1,10 @@
 #include "stations/hair/hair_reveal.hpp"
 
-#include "stations/shared/grid_panels.hpp"
+#include "level/drag_tool.hpp"
 #include "level/scene_pieces.hpp"
 #include "platform/render/sprite.hpp"
+#include "stations/shared/grid_panels.hpp"
+#include "stations/shared/tool_helpers.hpp"
 
 #include <string_view>
 
@@ -40,6 +42,25 @@ void openPatch(vel::GameObject& patch) { grids::paintPatch(patch); }
 
 int patchCount(const HairShared& hair) {
     return hair.armedPatches ? static_cast<int>(hair.armedPatches->childCount()) : 0;
+}
+
+bool revealStep(HairShared& hair, vel::GameObject& patch) {
+    level3& L = hair.level();
+    L.salon().countTouch();
+    openPatch(patch);
+    L.salon().showMeter();
+    const int n = patchCount(hair);
+    L.fillValue += 1.0f / static_cast<float>(n);
+    L.statusSlider->setValue(L.fillValue);
+    return L.salon().MaskCounter() >= n - 1;
+}
+
+void finishReveal(HairShared& hair, vel::GameObject& tool) {
+    setBoxCollider(tool, false);
+    tool.require<level3DragTool>().isStop = true;
+    setSensor(tool, false);
+    closePatches(hair);
+    commitHair(hair);
 }
 
 void commitHair(HairShared& hair) {

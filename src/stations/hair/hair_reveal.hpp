@@ -20,6 +20,12 @@ void closePatches(HairShared& hair);
 void openPatch(vel::GameObject& patch);
 // Number of patches armed last (0 before any arming).
 int patchCount(const HairShared& hair);
+// A patch of the armed reveal touched: it opens, and the count, fillValue and the meter move on
+// by one patch. True once all but one of the patches are open: the reveal is complete.
+bool revealStep(HairShared& hair, vel::GameObject& patch);
+// The reveal complete: `tool` stops where it is (its colliders off), the patches close and the
+// new hair stays.
+void finishReveal(HairShared& hair, vel::GameObject& tool);
 // lowerStyle takes upperStyle's picture, position and scale; upperStyle hides.
 void commitHair(HairShared& hair);
 // Shows `picture` as the hair; the hair's mask (which keeps the glitter on the hair) follows it.

@@ -124,24 +124,15 @@ void StyleColour::brushRubbing1(vel::GameObject& collision) {
     level3& L = level();
     HairShared& hair = L.part<HairShared>();
     vel::GameObject& brush = *hair.brush1;
-    L.salon().countTouch();
     if (!hair.combSound->isPlaying()) hair.combSound->play();
     piece<vel::ParticleSystem>(brush, pieces::kStyleBrushSparkles).play();
-    openPatch(collision);
     salon().hideHand();
-    salon().showMeter();
-    int n = patchCount(hair);
-    L.fillValue += 1.0f / static_cast<float>(n);
+    const bool complete = revealStep(hair, collision);
     // The old hair fades towards half while the new one shows through.
     setOpacity(L, *hair.lowerStyle, (1.0f - L.fillValue) + 0.5f);
-    L.statusSlider->setValue(L.fillValue);
-    if (L.salon().MaskCounter() < n - 1) return;
+    if (!complete) return;
 
-    setBoxCollider(brush, false);
-    brush.require<level3DragTool>().isStop = true;
-    setSensor(brush, false);
-    closePatches(hair);
-    commitHair(hair);
+    finishReveal(hair, brush);
     moveTool(brush, kStyleBrushParked, kBrushMove);
     setOpacity(L, *hair.lowerStyle, 1.0f);
     salon().resetAndHideMeter();
@@ -182,22 +173,12 @@ void StyleColour::brushRubbing2(vel::GameObject& collision) {
     level3& L = level();
     HairShared& hair = L.part<HairShared>();
     vel::GameObject& spray = *hair.brush2;
-    L.salon().countTouch();
     if (!hair.spraySound->isPlaying()) hair.spraySound->play();
-    openPatch(collision);
     salon().hideHand();
     piece<vel::ParticleSystem>(spray, pieces::kColourSprayMist).play();
-    salon().showMeter();
-    int n = patchCount(hair);
-    L.fillValue += 1.0f / static_cast<float>(n);
-    L.statusSlider->setValue(L.fillValue);
-    if (L.salon().MaskCounter() < n - 1) return;
+    if (!revealStep(hair, collision)) return;
 
-    setBoxCollider(spray, false);
-    spray.require<level3DragTool>().isStop = true;
-    setSensor(spray, false);
-    closePatches(hair);
-    commitHair(hair);
+    finishReveal(hair, spray);
     // From now on new styles and curls come in the applied colour.
     if (auto dye = hair.lowerStyle->require<vel::SpriteRenderer>().sprite.recolor) hair.hairColour = dye;
     moveTool(spray, kColourSprayParked, kBrushMove);
