@@ -168,7 +168,6 @@ vel::Routine CuttingFiling::circleAppear2() {
         co_return;
     }
     H.skipBtn->setActive(false);
-    salon().hideRays();
     H.nailCounter = 0;
     filerCounter = 0;
     stageDone(L);
