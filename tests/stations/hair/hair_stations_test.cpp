@@ -2,6 +2,7 @@
 // curlers, the page arrows, the haircut and the comb.
 
 #include "level/drag_tool.hpp"
+#include "level/scene_pieces.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/ui/widgets.hpp"
@@ -250,7 +251,7 @@ TEST(HairPieces, ACurlerWithoutItsCurlIsOneWarningAndTheGameGoesOn) {
     rig.level->startStation("enableCurlers");
     rig.seconds(1.1);
     vel::GameObject& curler = rig.curler(0);  // the one that curls the doll's own style
-    vel::GameObject& curl = *curler.findChild("0");
+    vel::GameObject& curl = velvetina::piece(curler, "0");
     curl.setName("curl");
     auto pickUpAndLetGo = [&] {
         vel::Vec2 at = curler.transform().position().xy();

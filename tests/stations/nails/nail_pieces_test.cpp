@@ -1,6 +1,7 @@
 // A nail scene that lacks a named piece: the handler that needs it stops there with one warning
 // naming the tool and the piece, and the game goes on once the piece is back.
 
+#include "level/scene_pieces.hpp"
 #include "stations/nails/level5_rig.hpp"
 #include "storage/test_support.hpp"
 
@@ -26,7 +27,7 @@ TEST(NailPieces, AMissingPieceOfTheFileIsOneWarningNamingItAndTheGameGoesOn) {
         rig.tap(rig.circle(*hand.circlesN2, 2));
         rig.seconds(0.6);
         ASSERT_TRUE(Level5Rig::usable(filer));
-        vel::GameObject& missing = *filer.findChild(c.piece);
+        vel::GameObject& missing = velvetina::piece(filer, c.piece);
         missing.setName("gone");
         const vel::Vec3 at = filer.transform().position();
         auto pickUpAndLetGo = [&] {

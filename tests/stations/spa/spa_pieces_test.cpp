@@ -2,6 +2,7 @@
 // naming the object and the piece, and the game goes on.
 
 #include "spa_fixture.hpp"
+#include "level/scene_pieces.hpp"
 #include "storage/test_support.hpp"
 
 #include <string>
@@ -15,7 +16,7 @@ TEST(SpaPieces, AMissingPieceIsOneWarningNamingItAndTheGameGoesOn) {
     vel::test::LogCapture log;
     level3& L = *rig.level;
     vel::GameObject& towel = *L.part<TowelMaskDryer>().towel;
-    vel::GameObject& open = *towel.findChild("towelOpen");
+    vel::GameObject& open = velvetina::piece(towel, "towelOpen");
     open.setName("towelFolded");
     L.salon().offerTool(towel, false);
     vel::Vec2 at = towel.transform().position().xy();
