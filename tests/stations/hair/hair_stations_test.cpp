@@ -14,6 +14,7 @@
 #include "stations/hair/style_colour.hpp"
 #include "stations/shared/grid_panels.hpp"
 #include "storage/test_support.hpp"
+#include "support/pick_up.hpp"
 #include "support/scene_rig.hpp"
 
 #include <gtest/gtest.h>
@@ -253,12 +254,7 @@ TEST(HairPieces, ACurlerWithoutItsCurlIsOneWarningAndTheGameGoesOn) {
     vel::GameObject& curler = rig.curler(0);  // the one that curls the doll's own style
     vel::GameObject& curl = velvetina::piece(curler, "0");
     curl.setName("curl");
-    auto pickUpAndLetGo = [&] {
-        vel::Vec2 at = curler.transform().position().xy();
-        rig.input->script().press(at).hold(3).release();
-        rig.playInput();
-        rig.frames(3);
-    };
+    auto pickUpAndLetGo = [&] { testsupport::pickUpAndLetGo(rig, curler.transform().position().xy()); };
     pickUpAndLetGo();
     pickUpAndLetGo();
     EXPECT_EQ(log.warningsWith("curler\" has no child named by its number"), 1) << log.text();

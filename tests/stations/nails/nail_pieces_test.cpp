@@ -4,6 +4,7 @@
 #include "level/scene_pieces.hpp"
 #include "stations/nails/level5_rig.hpp"
 #include "storage/test_support.hpp"
+#include "support/pick_up.hpp"
 
 #include <string>
 
@@ -30,11 +31,7 @@ TEST(NailPieces, AMissingPieceOfTheFileIsOneWarningNamingItAndTheGameGoesOn) {
         vel::GameObject& missing = velvetina::piece(filer, c.piece);
         missing.setName("gone");
         const vel::Vec3 at = filer.transform().position();
-        auto pickUpAndLetGo = [&] {
-            rig.input->script().press({at.x, at.y}).hold(3).release();
-            rig.playInput();
-            rig.frames(3);
-        };
+        auto pickUpAndLetGo = [&] { testsupport::pickUpAndLetGo(rig, at.xy()); };
 
         pickUpAndLetGo();
         pickUpAndLetGo();

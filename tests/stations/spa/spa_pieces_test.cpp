@@ -4,6 +4,7 @@
 #include "spa_fixture.hpp"
 #include "level/scene_pieces.hpp"
 #include "storage/test_support.hpp"
+#include "support/pick_up.hpp"
 
 #include <string>
 
@@ -20,11 +21,7 @@ TEST(SpaPieces, AMissingPieceIsOneWarningNamingItAndTheGameGoesOn) {
     open.setName("towelFolded");
     L.salon().offerTool(towel, false);
     vel::Vec2 at = towel.transform().position().xy();
-    auto pickUpAndLetGo = [&] {
-        rig.input->script().press(at).hold(3).release();
-        rig.playInput();
-        rig.frames(3);
-    };
+    auto pickUpAndLetGo = [&] { testsupport::pickUpAndLetGo(rig, at); };
 
     pickUpAndLetGo();
     pickUpAndLetGo();  // the same gap again, every frame of the hold: still one warning
