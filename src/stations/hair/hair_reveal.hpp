@@ -1,6 +1,7 @@
 #pragma once
 // The hair reveal shared by the styling brush, the colour spray and the curlers: arming the
-// mask patches, opening one, closing them all, and committing the new hair.
+// mask patches, a step that opens one, and the finish that closes them all and keeps the new
+// hair; the hair's pictures and colour; the buttons' ring and growth.
 
 #include "level/level3.hpp"
 #include "platform/core/game_object.hpp"
