@@ -438,6 +438,10 @@ TEST_F(SceneLoaderTest, RejectsBrokenFilesWithOneLine) {
          "t.json: Lidded/Lid: override: no Marker to change"},
         {R"({"objects": [{"prefab": "lidded", "overrides": {"Lid": {"name": "Cap"}}}]})",
          R"(t.json: Lidded/Lid: unknown key "name" in an override)"},
+        {R"({"objects": [{"prefab": "lidded", "overrides": {"Lid": {"children": {"name": "Knob"}}}}]})",
+         R"(t.json: Lidded/Lid: "children": expected an array, got object {"name":"Knob"})"},
+        {R"({"objects": [{"prefab": "lidded", "overrides": {"Lid": {"children": [{"tag": "knob"}]}}}]})",
+         R"(t.json: Lidded/Lid/children[0]: object without "name")"},
         {"{\"objects\": [{\"name\": \"two\\nlines\", \"components\": [{\"type\": \"Nope\"}]}]}",
          R"(t.json: two\nlines: unknown component type "Nope")"},
     };
@@ -465,6 +469,10 @@ TEST_F(SceneLoaderTest, HostileScenesStopAtTheirLimits) {
         prefab("fan" + std::to_string(i), R"({"name": "f", "children": [)" + list + "]}");
     }
     prefab("fan6", R"({"name": "leaf"})");
+    // 40 levels deep, and an override adding 40 more below its deepest object.
+    prefab("deep40", childrenChain(40).substr(13, childrenChain(40).size() - 15));
+    std::string deepest = "o";
+    for (int i = 2; i < 40; ++i) deepest += "/o";
 
     struct Case {
         std::string text;
@@ -474,6 +482,9 @@ TEST_F(SceneLoaderTest, HostileScenesStopAtTheirLimits) {
         {childrenChain(5000), "t.json: (file): malformed JSON at line 1, column "},
         {R"({"objects": [{"prefab": "chain0"}]})", "objects nested deeper than 64 levels"},
         {R"({"objects": [{"prefab": "fan0"}]})", "the scene builds more than 20000 objects"},
+        {R"({"objects": [{"prefab": "deep40", "overrides": {")" + deepest + R"(": {"children": [)" +
+             childrenChain(40).substr(13, childrenChain(40).size() - 15) + "]}}}]}",
+         "objects nested deeper than 64 levels"},
         {std::string("{\"objects\": []}\0{", 17), "t.json: (file): malformed JSON at line 1, column 16: a NUL byte"},
     };
     for (const auto& c : cases) {

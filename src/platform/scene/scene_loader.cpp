@@ -333,8 +333,13 @@ private:
             checkKeys(changes, {"tag", "active", "position", "rotation", "scale", "components", "children"}, file,
                       target->path(), "an override");
             applyObjectKeys(*target, changes, file);
-            // Children an instance adds below one of the prefab's objects.
+            // Children an instance adds below one of the prefab's objects, counted as deep as
+            // they really stand.
+            int below = 0;
+            for (const GameObject* o = target; o != &root; o = o->parent()) ++below;
+            depth_ += below;
             addChildren(*target, changes, source);
+            depth_ -= below;
             if (!changes.contains("components")) continue;
             const json& components = changes["components"];
             if (!components.is_object())
