@@ -165,6 +165,7 @@ struct DragRig : GridLevelRig {
             slot->addComponent<vel::SpriteRenderer>().visible = false;
             slot->addComponent<vel::BoxCollider>();
         }
+        grids.decoIems = {vel::Ref<vel::GameObject>(shoes), vel::Ref<vel::GameObject>(crown)};
         vel::GameObject& panel = *grids.DecoGrid[1];
         panel.setActive(true);
         panel.transform().setPosition({5, 0, 0});
@@ -226,6 +227,11 @@ TEST(Accessories, APictureGoesOnlyOntoTheSlotOfItsKindAndReleasingZoomsBack) {
     EXPECT_NEAR(rig.girl.transform().localScale().x, 0.46f, 1e-4f);
     EXPECT_NEAR(rig.girl.transform().localPosition().y, -2.41f, 1e-4f);
     EXPECT_EQ(rig.picture.transform().position(), (vel::Vec3{5, 0, 0}));  // it never moved (isStop)
+
+    // The crown went on, so its category counts as tried: a tick on category 0 passes it by.
+    rig.grids.GridNumber = 0;
+    rig.level->part<velvetina::hair::DressUp>().tickBtnDPress();
+    EXPECT_EQ(rig.grids.GridNumber, 2);
 }
 
 }  // namespace
