@@ -6,10 +6,12 @@
 #include "level/level3.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/storage/preferences.hpp"
+#include "platform/ui/widgets.hpp"
 #include "support/game_engine.hpp"
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -51,6 +53,17 @@ public:
             return true;
         };
         return starts[name];
+    }
+    // The active buttons bound to `operation` under `root` (or anywhere), in scene order.
+    std::vector<vel::GameObject*> buttonsFor(const std::string& operation, vel::GameObject* root = nullptr) {
+        std::vector<vel::GameObject*> found;
+        engine.forEachObject([&](vel::GameObject& o) {
+            auto* b = o.getComponent<vel::Button>();
+            if (!b || b->onClickOperation != operation || !o.activeInHierarchy()) return;
+            for (vel::GameObject* p = &o; p; p = p->parent())
+                if (!root || p == root) return found.push_back(&o);
+        });
+        return found;
     }
     template <typename S>
     S& part() { return level->part<S>(); }

@@ -97,38 +97,28 @@ TEST(DressUp, Level3sDressUpAfterTheMakeupDressesEachCategorysOwnSlot) {
                                             : "picked on the bar, one tick at the end");
         testsupport::SceneRig rig("level3");
         int& levelUps = rig.countStarts("levelUpCall");
-        auto active = [&](const std::string& operation, vel::GameObject* under = nullptr) {
-            std::vector<vel::GameObject*> found;
-            rig.engine.forEachObject([&](vel::GameObject& o) {
-                auto* b = o.getComponent<vel::Button>();
-                if (!b || b->onClickOperation != operation || !o.activeInHierarchy()) return;
-                for (vel::GameObject* p = &o; p; p = p->parent())
-                    if (!under || p == under) return found.push_back(&o);
-            });
-            return found;
-        };
         rig.seconds(1);
-        EXPECT_TRUE(active("decBtnPress").empty()) << "the makeup comes first";
+        EXPECT_TRUE(rig.buttonsFor("decBtnPress").empty()) << "the makeup comes first";
         for (int kind = 0; kind < 6; ++kind) {
-            rig.pressUi(*active("tickBtnMPress").at(0));
+            rig.pressUi(*rig.buttonsFor("tickBtnMPress").at(0));
             rig.seconds(1.5);
         }
         auto& grids = rig.part<velvetina::GridPanels>();
         auto& dressUp = rig.part<velvetina::hair::DressUp>();
         ASSERT_EQ(grids.DecoGrid.size(), 7u);
-        EXPECT_TRUE(active("makeUpClick").empty() && active("LensApply").empty()) << "the makeup bar left";
+        EXPECT_TRUE(rig.buttonsFor("makeUpClick").empty() && rig.buttonsFor("LensApply").empty()) << "the makeup bar left";
         const std::string ownEyes = grids.eyeBlink->require<vel::SpriteRenderer>().sprite.path;
         bool eyesChosen = false;
         for (int category = 0; category < 7; ++category) {
             SCOPED_TRACE("category " + std::to_string(category));
             if (byBar) {
-                std::vector<vel::GameObject*> bar = active("decBtnPress");
+                std::vector<vel::GameObject*> bar = rig.buttonsFor("decBtnPress");
                 ASSERT_EQ(bar.size(), 7u);
                 rig.pressUi(*bar.at(static_cast<std::size_t>(6 - category)));  // the bar from its end
                 rig.seconds(1.5);
             }
             const int shown = byBar ? 6 - category : category;
-            std::vector<vel::GameObject*> items = active("dressUpApply", grids.DecoGrid.at(static_cast<std::size_t>(shown)).get());
+            std::vector<vel::GameObject*> items = rig.buttonsFor("dressUpApply", grids.DecoGrid.at(static_cast<std::size_t>(shown)).get());
             ASSERT_GE(items.size(), 2u);
             rig.pressUi(*items[1]);
             vel::GameObject& slot = *grids.decoIems.at(static_cast<std::size_t>(shown));
@@ -139,11 +129,11 @@ TEST(DressUp, Level3sDressUpAfterTheMakeupDressesEachCategorysOwnSlot) {
                       eyesChosen ? dressUp.eyeSprites.at(1).path : ownEyes) << "only the eyes category changes the eyes";
             EXPECT_EQ(levelUps, 0);
             if (way == Way::barThenOneTick) continue;
-            rig.pressUi(*active("tickBtnDPress").at(0));
+            rig.pressUi(*rig.buttonsFor("tickBtnDPress").at(0));
             rig.seconds(1.5);
         }
         if (way == Way::barThenOneTick) {
-            rig.pressUi(*active("tickBtnDPress").at(0));
+            rig.pressUi(*rig.buttonsFor("tickBtnDPress").at(0));
             rig.seconds(1.5);
         }
         EXPECT_EQ(levelUps, 1);

@@ -29,18 +29,6 @@ const char* describe(Before b) {
     return "";
 }
 
-// The active buttons bound to `operation` under `root` (or anywhere), in scene order.
-std::vector<GameObject*> buttonsFor(vel::Engine& engine, const std::string& operation, GameObject* root = nullptr) {
-    std::vector<GameObject*> found;
-    engine.forEachObject([&](GameObject& o) {
-        auto* b = o.getComponent<vel::Button>();
-        if (!b || b->onClickOperation != operation || !o.activeInHierarchy()) return;
-        for (GameObject* p = &o; p; p = p->parent())
-            if (!root || p == root) return found.push_back(&o);
-    });
-    return found;
-}
-
 // One walk of panels: its tick, its panels' item operation (empty where pictures are dragged) and
 // how many panels it walks.
 struct Walk {
@@ -80,7 +68,7 @@ TEST(GridWalk, EveryPanelsTickMovesOnWhateverCameBeforeAndTheLastBringsTheLevelU
                     std::vector<GameObject*> painted;
                     if (before != Before::nothing) {
                         GameObject& grid = *grids.DecoGrid.at(static_cast<std::size_t>(panel));
-                        std::vector<GameObject*> items = buttonsFor(rig.engine, walk.choice, &grid);
+                        std::vector<GameObject*> items = rig.buttonsFor(walk.choice, &grid);
                         ASSERT_FALSE(items.empty());
                         rig.pressUi(*items.front());
                         rig.seconds(0.5);
@@ -93,7 +81,7 @@ TEST(GridWalk, EveryPanelsTickMovesOnWhateverCameBeforeAndTheLastBringsTheLevelU
                         }
                         ASSERT_FALSE(painted.empty());
                     }
-                    std::vector<GameObject*> ticks = buttonsFor(rig.engine, walk.tick);
+                    std::vector<GameObject*> ticks = rig.buttonsFor(walk.tick);
                     ASSERT_FALSE(ticks.empty()) << "no tick to press";
                     rig.pressUi(*ticks.front());
                     rig.seconds(1.5);
@@ -117,7 +105,7 @@ TEST(GridWalk, ThePhotoButtonComesWithTheFirstFinishedKind) {
         testsupport::SceneRig rig(level.scene);
         rig.seconds(4);
         EXPECT_FALSE(rig.level->cameraBtn->activeSelf()) << "nothing to show yet";
-        std::vector<GameObject*> ticks = buttonsFor(rig.engine, level.walks.front().tick);
+        std::vector<GameObject*> ticks = rig.buttonsFor(level.walks.front().tick);
         ASSERT_FALSE(ticks.empty());
         rig.pressUi(*ticks.front());
         rig.seconds(1.5);

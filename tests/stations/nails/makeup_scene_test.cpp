@@ -47,20 +47,16 @@ TEST(MakeupScene, TheGemsKindsBandChoicesShowBandsAndTheDressesStayDresses) {
     rig.part<velvetina::hair::DressUp>().startDressUp();
     rig.level->startStation("decGridCome");
     rig.seconds(1);
-    rig.engine.forEachObject([&](GameObject& o) {
-        auto* b = o.getComponent<vel::Button>();
-        if (b && b->onClickOperation == "decBtnPress" && o.name() == "6" && o.activeInHierarchy()) rig.pressUi(o);
-    });
+    for (GameObject* category : rig.buttonsFor("decBtnPress"))
+        if (category->name() == "6") rig.pressUi(*category);
     rig.seconds(1.5);
     GameObject& dressSlot = *grids.decoIems.at(6);
     int dresses = 0;
-    rig.engine.forEachObject([&](GameObject& o) {
-        auto* b = o.getComponent<vel::Button>();
-        if (!b || b->onClickOperation != "dressUpApply" || !o.activeInHierarchy()) return;
-        rig.pressUi(o);
+    for (GameObject* dress : rig.buttonsFor("dressUpApply")) {
+        rig.pressUi(*dress);
         ++dresses;
         EXPECT_TRUE(startsWith(shownPath(dressSlot), "sprites/dress/dress_")) << shownPath(dressSlot);
-    });
+    }
     EXPECT_GT(dresses, 0);
 }
 
