@@ -124,7 +124,7 @@ bool RenderSystem::changedAreas(const UnitList& from, const UnitList& to, long l
 void RenderSystem::planComposite(const UnitList& last) {
     compositeMode_ = CompositeMode::none;
     redraw_.clear();
-    if (!compositeOn_ || !window_ || !probed_.known) return;
+    if (!compositeOn_ || compositeFailed_ || !window_ || !probed_.known) return;
     const long long screen = static_cast<long long>(outputW_) * outputH_;
     const long long most = screen / 2;
     std::vector<SDL_Rect> sinceLast;
@@ -180,7 +180,7 @@ bool RenderSystem::startComposite() {
         composite_.texture =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outputW_, outputH_);
         if (!composite_.texture) {
-            log::debug("no composite texture: {}", SDL_GetError());
+            noComposite();
             return false;
         }
         composite_.w = outputW_, composite_.h = outputH_;
@@ -191,9 +191,20 @@ bool RenderSystem::startComposite() {
         redraw_.assign(1, {0, 0, outputW_, outputH_});
     }
     composite_.holds.known = false;  // until it holds what the probe listed
+    if (SDL_SetRenderTarget(renderer_, composite_.texture) != 0) {
+        noComposite();
+        dropComposite(true);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        return false;
+    }
     sceneTarget_ = composite_.texture;
-    SDL_SetRenderTarget(renderer_, sceneTarget_);
     return true;
+}
+
+// Not tried again until the renderer is reset: frames are drawn whole meanwhile.
+void RenderSystem::noComposite() {
+    log::warn("frames are drawn whole: no composite ({})", SDL_GetError());
+    compositeFailed_ = true;
 }
 
 // The composite onto the screen, but for `areas`.

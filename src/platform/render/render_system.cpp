@@ -950,6 +950,7 @@ bool RenderSystem::handleEvent(const SDL_Event& event) {
         case SDL_RENDER_DEVICE_RESET:
             // Target textures (the composite among them) may have lost their pixels.
             dropComposite(true);
+            compositeFailed_ = false;
             mustRedraw_ = true;
             return false;
         case SDL_KEYDOWN: {

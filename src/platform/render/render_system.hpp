@@ -336,6 +336,7 @@ private:
         UnitList holds;  // the units it was drawn from
     } composite_;
     bool compositeOn_ = true;
+    bool compositeFailed_ = false;  // the renderer gave no composite texture (until a reset)
     // This frame: drawn straight, its changed areas drawn into the composite (then shown), or
     // onto the screen over the rest of the composite.
     enum class CompositeMode { none, into, over } compositeMode_ = CompositeMode::none;
@@ -345,6 +346,7 @@ private:
     bool drawsUnit();
     void planComposite(const UnitList& last);
     bool startComposite();
+    void noComposite();
     void showComposite(const std::vector<SDL_Rect>& areas);
     std::vector<SDL_Rect> outside(const std::vector<SDL_Rect>& areas) const;
     void dropComposite(bool texture);
