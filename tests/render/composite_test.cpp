@@ -4,6 +4,8 @@
 
 #include "render/render_fixture.hpp"
 
+#include "platform/ui/widgets.hpp"
+
 namespace vel::test {
 namespace {
 
@@ -31,6 +33,12 @@ protected:
         masked->maskGroup = 1;
         piece = &sprite("piece", "halves.svg", {-6, 3, 0});
         piece->sortingOrder = 9;
+        GameObject& labelObject = engine.createObject("label");
+        labelObject.transform().setLocalPosition({3, 3, 0});
+        label = &labelObject.addComponent<Text>();
+        label->size = {8, 3, 0};
+        label->fontSize = 200;
+        label->text = "Velvet";
     }
 
     RgbImage throughComposite() {
@@ -61,6 +69,7 @@ protected:
     SpriteRenderer* layers[3] = {};
     SpriteRenderer* masked = nullptr;
     SpriteRenderer* piece = nullptr;
+    Text* label = nullptr;
 };
 
 TEST_F(Composite, FramesLookAsFramesDrawnWholeWhateverChanges) {
@@ -78,6 +87,9 @@ TEST_F(Composite, FramesLookAsFramesDrawnWholeWhateverChanges) {
         {"a sprite is added", [&] { sprite("added", "halves.svg", {4, 3, 0}).sortingOrder = 4; }},
         {"two layers swap places", [&] { layers[0]->sortingOrder = 4, layers[1]->sortingOrder = 1; }},
         {"the room changes", [&] { room->color = {0.5f, 0.1f, 0.1f, 1}; }},
+        {"the label says something else", [&] { label->text = "Velvetina"; }},
+        {"the label is tinted", [&] { label->color = {0.9f, 0.1f, 0.6f, 1}; }},
+        {"the label's letters grow", [&] { label->fontSize = 230; }},
         {"nothing changes", [] {}},
     };
     for (const auto& step : steps) {

@@ -763,6 +763,7 @@ void RenderSystem::drawText(const Text& text) {
     if (!drawsUnit()) return;
     if (probing_) {
         noteInstead(text.text.data(), text.text.size());
+        noteInstead(&pixelHeight, sizeof pixelHeight);  // the glyphs' size: two may fit one box
         const float placed[4] = {dst.x, dst.y, dst.w, dst.h};
         noteInstead(placed, sizeof placed);
         noteInstead(&tint, sizeof tint);
