@@ -300,7 +300,7 @@ bool RenderSystem::sameAsShown() {
     const int geometry[6] = {outputW_, outputH_, viewport_.x, viewport_.y, viewport_.w, viewport_.h};
     probing_ = true;
     noteInstead(geometry, sizeof geometry);
-    shownUnits_ = std::move(probed_);
+    std::swap(shownUnits_, probed_);  // the list's storage is kept for the next probe
     listingUnits_ = true;
     drawScene(true);
     listingUnits_ = false;
@@ -436,7 +436,11 @@ void RenderSystem::drawScene(bool probe) {
                      [](const Item& a, const Item& b) { return a.sortingOrder < b.sortingOrder; });
     const std::optional<std::size_t> cover = coveringItem();
     if (probe) {
-        if (listingUnits_) probed_ = {frameHash_, {}, true};
+        if (listingUnits_) {
+            probed_.before = frameHash_;
+            probed_.units.clear();
+            probed_.known = true;
+        }
         drawSceneUnits(cover);
         if (listingUnits_ && !probed_.units.empty()) probed_.units.back() = {unitHash_, unitBounds_};
         probing_ = false;
