@@ -236,6 +236,24 @@ TEST(AudioSystem, SilentLengthsOfBundledSoundsAreTheDecodedOnes) {
     EXPECT_GT(clips, 0);
 }
 
+// A last page claiming some 2^60 samples: the headers give no length, so the clip is decoded.
+TEST(AudioSystem, SilentLengthOfAHugeGranuleIsTheDecodedOne) {
+    Rig silent(AudioMode::silent);
+    Rig decoding(AudioMode::mixOnly);
+    std::ifstream in(fs::path(VELVETINA_ASSETS_DIR) / "audio/chime.ogg", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t lastPage = bytes.rfind("OggS");
+    ASSERT_NE(lastPage, std::string::npos);
+    const std::uint64_t granule = (std::uint64_t{1} << 60) + 1;  // times the bytes per sample, it wraps to 16
+    for (int i = 0; i < 8; ++i) bytes[lastPage + 6 + static_cast<std::size_t>(i)] = static_cast<char>(granule >> (8 * i));
+    std::ofstream(silent.assets.root / "audio/huge.ogg", std::ios::binary) << bytes;
+    decoding.assets.root = silent.assets.root;
+    vel::AudioClip clip;
+    clip.path = "audio/huge.ogg";
+    const auto& decoded = decoding.audio->decode(clip);
+    EXPECT_EQ(silent.audio->decode(clip).seconds, decoded.seconds);
+}
+
 TEST(AudioSystem, OggLengthNeedsWholePagesOfOneStream) {
     std::ifstream in(fs::path(VELVETINA_ASSETS_DIR) / "audio/chime.ogg", std::ios::binary);
     const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

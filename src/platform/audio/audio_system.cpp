@@ -93,8 +93,10 @@ std::optional<float> oggSeconds(const std::filesystem::path& file) {
     auto length = oggVorbisLength(*bytes);
     if (!length || frequency % length->rate != 0) return std::nullopt;
     const std::uint64_t bytesPerFrame = SDL_AUDIO_BITSIZE(format) / 8 * static_cast<std::uint64_t>(channels);
-    const std::uint64_t alen = length->frames * static_cast<std::uint64_t>(frequency / length->rate) * bytesPerFrame;
-    if (bytesPerFrame == 0 || alen > UINT32_MAX) return std::nullopt;
+    const std::uint64_t bytesPerSourceFrame = static_cast<std::uint64_t>(frequency / length->rate) * bytesPerFrame;
+    // A damaged last granule can be near 2^64: refused before the product wraps.
+    if (bytesPerFrame == 0 || length->frames > UINT32_MAX / bytesPerSourceFrame) return std::nullopt;
+    const std::uint64_t alen = length->frames * bytesPerSourceFrame;
     return static_cast<float>(static_cast<Uint32>(alen)) / static_cast<float>(bytesPerFrame * frequency);
 }
 
