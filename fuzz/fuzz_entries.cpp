@@ -1,6 +1,7 @@
 #include "fuzz_entries.hpp"
 
 #include "app/game_hooks.hpp"
+#include "platform/audio/ogg_length.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/fx/animation_clip.hpp"
 #include "platform/scene/scene_loader.hpp"
@@ -118,11 +119,16 @@ void fuzzClip(Input input) {
     }
 }
 
+void fuzzOgg(Input input) {
+    (void)vel::oggVorbisLength(textOf(input));
+}
+
 Entry entryNamed(std::string_view name) {
     if (name == "scene") return fuzzScene;
     if (name == "preferences") return fuzzPreferences;
     if (name == "settings") return fuzzSettings;
     if (name == "clip") return fuzzClip;
+    if (name == "ogg") return fuzzOgg;
     return nullptr;
 }
 

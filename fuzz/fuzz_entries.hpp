@@ -19,8 +19,10 @@ void fuzzPreferences(Input input);
 void fuzzSettings(Input input);
 // The input as an animation clip file.
 void fuzzClip(Input input);
+// The input as an OGG file whose length is read from its page headers.
+void fuzzOgg(Input input);
 
-// The entry named "scene", "preferences", "settings" or "clip"; null for another name.
+// The entry named "scene", "preferences", "settings", "clip" or "ogg"; null for another name.
 using Entry = void (*)(Input);
 Entry entryNamed(std::string_view name);
 

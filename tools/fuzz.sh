@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(scene preferences settings clip)
+[ ${#targets[@]} -gt 0 ] || targets=(scene preferences settings clip ogg)
 
 build=build/fuzz
 findings=$build/findings
@@ -21,6 +21,7 @@ seeds_of() {
         preferences) echo fuzz/seeds/preferences/* tests/fuzz-cases/preferences/* ;;
         settings) echo assets/settings.json tests/fuzz-cases/settings/* ;;
         clip) echo assets/animations/*.json tests/fuzz-cases/clip/* ;;
+        ogg) echo assets/audio/*.ogg tests/fuzz-cases/ogg/* ;;
     esac
 }
 
