@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -191,6 +192,59 @@ TEST(Transform, ReparentingKeepingTheWorldPoseKeepsTheWorldScale) {
     }
     EXPECT_NEAR(piece.transform().lossyScale().x, 3, 1e-5);  // back where it began
     EXPECT_NEAR(piece.transform().lossyScale().y, 4, 1e-5);
+}
+
+// World maps and component lookups are kept between questions: every change that moves an
+// object, gives it a new parent or changes its components must show in the next answer.
+TEST(Transform, KeptWorldMapsFollowEveryChange) {
+    Engine engine;
+    GameObject& top = engine.createObject("top");
+    GameObject& other = engine.createObject("other");
+    other.transform().setLocalPosition({100, 0, 0});
+    GameObject& middle = engine.createObject("middle", &top);
+    GameObject& leaf = engine.createObject("leaf", &middle);
+    leaf.transform().setLocalPosition({1, 0, 0});
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float x, y;  // the leaf's world position afterwards
+    };
+    const Case cases[] = {
+        {"grandparent moved", [&] { top.transform().setLocalPosition({10, 0, 0}); }, 11, 0},
+        {"grandparent turned", [&] { top.transform().rotate(90); }, 10, 1},
+        {"parent scaled", [&] { middle.transform().setLocalScale({3, 3, 1}); }, 10, 3},
+        {"parent placed in world", [&] { middle.transform().setPosition({0, 0, 0}); }, 0, 3},
+        {"leaf moved in world", [&] { leaf.transform().setPosition({5, 5, 0}); }, 5, 5},
+        {"parent under another, local kept", [&] { middle.setParent(&other, false); }, 105, 5},
+        {"leaf to the root, local kept", [&] { leaf.setParent(nullptr, false); }, 5.0f / 3, -5.0f / 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        (void)leaf.transform().position();  // kept before the change
+        c.change();
+        EXPECT_NEAR(leaf.transform().position().x, c.x, 1e-4);
+        EXPECT_NEAR(leaf.transform().position().y, c.y, 1e-4);
+    }
+}
+
+TEST(GameObject, KeptComponentLookupsFollowAddsAndRemovals) {
+    journal.clear();
+    Engine engine;
+    GameObject& object = engine.createObject("a");
+    EXPECT_EQ(object.getComponent<Recorder>(), nullptr);  // a kept "none"
+    Recorder& first = object.addComponent<Recorder>();
+    EXPECT_EQ(object.getComponent<Recorder>(), &first);
+    EXPECT_EQ(object.getComponent<vel::Behaviour>(), &first);  // a base type is looked up on its own
+    Recorder& second = object.addComponent<Recorder>();
+    object.removeComponent(first);
+    EXPECT_EQ(object.getComponent<Recorder>(), &second);
+    EXPECT_EQ(object.getComponent<vel::Behaviour>(), &second);
+    object.removeComponent(second);
+    EXPECT_EQ(object.getComponent<Recorder>(), nullptr);
+    EXPECT_EQ(object.getComponent<vel::Behaviour>(), nullptr);
+    engine.step(0.02);  // the removed ones are freed
+    EXPECT_EQ(object.getComponent<Recorder>(), nullptr);
 }
 
 }  // namespace
